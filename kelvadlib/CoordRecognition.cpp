@@ -1,5 +1,6 @@
 #include "common/NetCDF.h"
 #include "common/Strings.h"
+#include "common/Units.h"
 #include "kelvadlib/Kelvad.h"
 #include "kelvadlib/NCUtils.h"
 #include "kelvadlib/Utils.h"
@@ -504,24 +505,11 @@ void findGmtGrid(NcfRec& r) {
 bool timeUnits(const std::string& units) {
     if (UCase(GetToken(units, 2)) == "SINCE") return true;
     const std::string word = UCase(GetToken(units, 1));
-    static const char* const kKeys[] = {"SEC", "MIN", "HOU", "DAY", "WEE", "MON", "YEA", "SEA"};
-    for (const char* key : kKeys)
-        if (Left(word, 3) == key) return true;
+    if (TimeUnitOf(word) != TimeUnit::None) return true;
     static const char* const kWords[] = {"S", "MS", "H", "HR", "HRS", "D", "YR", "YRS"};
     for (const char* w : kWords)
         if (word == w) return true;
     return false;
-}
-
-// Units of a quantity that is not time: temperature, length, pressure, salinity, mass and
-// the like, judged by their first word ("m s-1" is a speed).
-bool otherQuantityUnits(const std::string& units) {
-    return InAliasList(GetToken(units, 1),
-                       "K kelvin degC deg_C degree_C degrees_C Celsius degree_Celsius "
-                       "degrees_Celsius degF deg_F Fahrenheit m meter meters metre metres km cm mm "
-                       "ft feet Pa hPa kPa mbar mb millibar millibars bar dbar decibar decibars "
-                       "atm psu PSS PSS-78 ppt g/kg g kg kg/m3 degree degrees radian radians "
-                       "percent % W J m/s");
 }
 
 // A name of the time list. A variable that is no coordinate variable also needs units that
@@ -531,7 +519,7 @@ bool namedTime(const Kelvad& kv, const VariRec& v) {
     if (!InAliasList(v.name, kv.timeaKa)) return false;
     const std::string units = attOf(v, "units");
     if (units.empty() || timeUnits(units)) return true;
-    return v.kind == 1 && !otherQuantityUnits(units);
+    return v.kind == 1 && !OtherQuantityUnitWord(GetToken(units, 1));
 }
 
 // A time axis by what CF writes beside the name: "<unit> since <date>", standard_name time or
@@ -564,12 +552,7 @@ bool saysVertical(const VariRec& v) {
         if (name == "POSITIVE") return true;
         if (name == "AXIS" && UCase(Trim(v.attValue(a))) == "Z") return true;
     }
-    static const char* const kPressure[] = {"PA",       "HPA",       "KPA", "MBAR",
-                                            "MILLIBAR", "MILLIBARS", "MB"};
-    const std::string units = UCase(attOf(v, "units"));
-    for (const char* p : kPressure)
-        if (units == p) return true;
-    return false;
+    return PressureUnitText(attOf(v, "units"));
 }
 
 // 8. Vertical coordinate of any grid but GMT's (whose z range is its level variable): a

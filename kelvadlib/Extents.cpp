@@ -2,6 +2,7 @@
 // and the level values.
 #include "common/MinMax.h"
 #include "common/NetCDF.h"
+#include "common/Units.h"
 #include "kelvadlib/GridKinds.h"
 #include "kelvadlib/Kelvad.h"
 #include "kelvadlib/NCUtils.h"
@@ -174,10 +175,9 @@ std::size_t count(Long n) {
 
 // Coordinates stored in radians are kept in degrees, as the box, the spacing and every caller
 // of the caches expect; the marks of no position stay as they are.
-constexpr double kRadToDeg = 180.0 / 3.14159265358979323846;
 void toDegrees(float* values, std::size_t n, const ValueMarks& marks) {
     for (std::size_t i = 0; i < n; ++i)
-        if (marks.valid(values[i])) values[i] = static_cast<float>(values[i] * kRadToDeg);
+        if (marks.valid(values[i])) values[i] = static_cast<float>(values[i] * kDegreesPerRadian);
 }
 
 // What the position reads of one slot share: the dataset object and slot, its record, the box

@@ -160,10 +160,13 @@ public:
     Variant getVarNum(Long nH, const std::string& varName);
 
     // ---- Time axis (TimeAxis.cpp) ------------------------------------------------------------
+    // 1 when the axis is set up (dated, or numbered as seasons or months); kTimeUndated when its
+    // steps are kept without dates: a unit that is no time unit ("Time has no unit:"), or
+    // times that cannot be dated (kUndatedTime: a base date that cannot be read, a format not
+    // read, dates beyond the calendar's years, times written as text), the reason in
+    // ErrorMessage; -1 when the axis cannot be read (the reason in ErrorMessage).
     Variant SetTimeExtent(Long nH);
-    // How SetTimeExtent's failure for times it cannot date begins (a format it does not
-    // read, dates beyond the calendar's years): the axis is kept without dates, as one whose
-    // unit is no time unit ("Time has no unit:").
+    static constexpr Integer kTimeUndated = 0;
     static constexpr const char* kUndatedTime = "Time cannot be dated:";
 
     // ---- Set-up values of a DAP2 URL (CoordFetch.cpp) -----------------------------------------

@@ -1,4 +1,5 @@
 #include "common/NetCDF.h"
+#include "common/Units.h"
 #include "kelvadlib/Kelvad.h"
 #include "runtime/Strings.h"
 

@@ -84,10 +84,8 @@ bool setUpTimeAxis(Kelvad& kv, Long nH, const Answered& answered) {
     Long timed = 1;
     const bool ok = answered([&] { timed = CLng(kv.SetTimeExtent(nH)); });
     NcfRec& r = kv.ncf(nH);
-    if (!ok || timed >= 0 || r.nTime <= 0) return ok;
-    if (kv.ErrorMessage.rfind("Time has no unit:", 0) != 0 &&
-        kv.ErrorMessage.rfind(Kelvad::kUndatedTime, 0) != 0)
-        return false;
+    if (!ok || timed > 0 || r.nTime <= 0) return ok;
+    if (timed != Kelvad::kTimeUndated) return false;
     r.StartTime = r.endTime = "";
     r.startDate = r.endDate = Date();
     r.Dated = 0;
@@ -208,7 +206,8 @@ Long Kelvad::StartEndDate(const std::string& sNcFileName, std::string& StartTime
             // A grid that cannot be placed still has its time range to show.
             CloseAfterRead = 1;
             start = Clock::now();
-            if (CLng(SetTimeExtent(0)) >= 0) {
+            // An axis whose steps have no dates has no range to show.
+            if (CLng(SetTimeExtent(0)) > 0) {
                 StartTime = ncf(0).StartTime;
                 endTime = ncf(0).endTime;
                 result = 1;

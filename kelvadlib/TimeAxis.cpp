@@ -94,29 +94,34 @@ int readTimes(const DapSlabs& held, int ncid, int varid, Long nTime, bool firstA
     }
 }
 
-// The days of a time value v counted in units that CF readers date by whole days: weeks in any
-// calendar, and months and years in the model calendars, whose years are all alike. Months go
-// from the base date month by month in the calendar (a fraction takes that part of the month it
-// falls in: 30 days a month in the 360-day calendar, as cftime counts them); years are 360,
-// 365 or 366 days. False for another unit or calendar, which keeps its own meaning.
+// The days of a time value v counted in units that CF readers date by whole days or whole
+// months: weeks in any calendar; months, and years as twelve months, from the base date month
+// by month in the calendar, as CDO counts them (a fraction takes that part of the month it
+// falls in: 30 days a month in the 360-day calendar, as cftime counts them); but years of the
+// model calendars, whose years are all alike, as 360, 365 or 366 days. False for another unit,
+// which keeps its own meaning.
 class DaysOfUnits {
 public:
     DaysOfUnits(const std::string& key, Calendar cal, Date epoch) : cal_(cal) {
         const bool model =
             cal == Calendar::Day360 || cal == Calendar::NoLeap || cal == Calendar::AllLeap;
-        if (key == "WEE") {
+        const TimeUnit unit = TimeUnitOf(key);
+        if (unit == TimeUnit::Week) {
             perUnit_ = 7;
-        } else if (key == "YEA" && model) {
+        } else if (unit == TimeUnit::Year && model) {
             perUnit_ = cal == Calendar::Day360 ? 360 : cal == Calendar::NoLeap ? 365 : 366;
-        } else if (key == "MON" && model) {
-            months_ = true;
+        } else if (unit == TimeUnit::Month || unit == TimeUnit::Year) {
+            monthsPerUnit_ = unit == TimeUnit::Year ? 12 : 1;
             base_ = CalendarTimeOf(cal, Date(std::floor(epoch.serial)));
         }
     }
-    bool counts() const { return perUnit_ > 0 || months_; }
+    bool counts() const { return perUnit_ > 0 || monthsPerUnit_ > 0; }
     double days(double v) const {
-        if (!months_) return v * perUnit_;
-        const double whole = std::floor(v);
+        if (monthsPerUnit_ == 0) return v * perUnit_;
+        const double months = v * monthsPerUnit_;
+        // Beyond the years any calendar date has (or a step without a time): no date.
+        if (!(std::fabs(months) < kMostMonths)) return std::numeric_limits<double>::quiet_NaN();
+        const double whole = std::floor(months);
         auto dayOf = [&](double month) {
             return static_cast<double>(CalendarDay(cal_, base_.year,
                                                    base_.month + static_cast<int64_t>(month),
@@ -124,13 +129,14 @@ public:
                                        base_.dayNumber);
         };
         const double from = dayOf(whole);
-        return from + (v - whole) * (dayOf(whole + 1) - from);
+        return from + (months - whole) * (dayOf(whole + 1) - from);
     }
 
 private:
+    static constexpr double kMostMonths = 12.0 * 20000;
     Calendar cal_;
     double perUnit_ = 0;
-    bool months_ = false;
+    int monthsPerUnit_ = 0;
     CalendarTime base_;
 };
 
@@ -182,18 +188,33 @@ std::string originAttribute(Kelvad& kv, Long nH, const VariRec& tv) {
     return {};
 }
 
-// r.EpochDate from the units or an origin attribute (left empty when neither gives one);
-// true when the units text dated it.
-bool setEpoch(Kelvad& kv, Long nH, NcfRec& r, const VariRec& tv, Calendar cal) {
+// Where the base date of an axis came from.
+enum class EpochFrom { Nowhere, Units, Attribute };
+
+// r.EpochDate from the units or an origin attribute (left the zero date when neither gives
+// one, as when "since" is followed by no readable date).
+EpochFrom setEpoch(Kelvad& kv, Long nH, NcfRec& r, const VariRec& tv, Calendar cal) {
     Date base;
     if (UCase(GetToken(tv.unit, 2)) == "SINCE") {
-        if (!unitsEpoch(kv, nH, tv, cal, base)) return false;
+        if (!unitsEpoch(kv, nH, tv, cal, base)) return EpochFrom::Nowhere;
         r.EpochDate = base;
-        return true;
+        return EpochFrom::Units;
     }
     const std::string value = originAttribute(kv, nH, tv);
-    if (!value.empty() && attributeDate(cal, value, base)) r.EpochDate = base;
-    return false;
+    if (value.empty() || !attributeDate(cal, value, base)) return EpochFrom::Nowhere;
+    r.EpochDate = base;
+    return EpochFrom::Attribute;
+}
+
+// Times written as text (a string or char time variable) have no values to count: the steps
+// are numbered 1 to n (the scratch slot holds the first and the last).
+void numberTextSteps(NcfRec& r) {
+    VArray<double>& t = r.timeArr;
+    for (Long i = 1; i <= t.UBound(); ++i)
+        t(i) = static_cast<double>(i);
+    t(t.UBound()) = static_cast<double>(r.nTime);
+    r.EpochDate = Date();
+    r.timeUnit = "";
 }
 
 // Times written as their dates ("day as %Y%m%d.%f"): held as days since the first step's
@@ -255,27 +276,15 @@ bool setStartEndTexts(NcfRec& r, const VariRec& tv, const std::string& key, bool
         r.StartTime = numberText(t(e.first));
         r.endTime = numberText(t(e.last));
         r.dTimeSec = key == "SEA" ? 10368000 : 2592000;
-    } else if (key == "DAY") {
+    } else if (const TimeUnit unit = TimeUnitOf(key); TimeUnitsPerDay(unit) > 0) {
         // Float days this large lose their last second; the nudge keeps the texts on it.
-        if (tv.type == NC_FLOAT && !converted && t(e.first) > 1000000) {
+        if (unit == TimeUnit::Day && tv.type == NC_FLOAT && !converted && t(e.first) > 1000000) {
             for (Long i = 1; i <= t.UBound(); ++i)
                 t(i) = t(i) + 1.1574E-05;
         }
-        r.StartTime = dateTextOf(r.EpochDate.serial + t(e.first));
-        r.endTime = dateTextOf(r.EpochDate.serial + t(e.last));
-        stepSeconds(86400);
-    } else if (key == "HOU") {
-        r.StartTime = dateTextOf(t(e.first) / 24 + r.EpochDate.serial);
-        r.endTime = dateTextOf(t(e.last) / 24 + r.EpochDate.serial);
-        stepSeconds(3600);
-    } else if (key == "MIN") {
-        r.StartTime = dateTextOf(t(e.first) / 24 / 60 + r.EpochDate.serial);
-        r.endTime = dateTextOf(t(e.last) / 24 / 60 + r.EpochDate.serial);
-        stepSeconds(60);
-    } else if (key == "SEC") {
-        r.StartTime = dateTextOf(t(e.first) / 24 / 60 / 60 + r.EpochDate.serial);
-        r.endTime = dateTextOf(t(e.last) / 24 / 60 / 60 + r.EpochDate.serial);
-        stepSeconds(1);
+        r.StartTime = dateTextOf(r.EpochDate.serial + TimeValueDays(unit, t(e.first)));
+        r.endTime = dateTextOf(r.EpochDate.serial + TimeValueDays(unit, t(e.last)));
+        stepSeconds(86400 / TimeUnitsPerDay(unit));
     } else {
         return false;
     }
@@ -359,8 +368,12 @@ Variant Kelvad::SetTimeExtent(Long nH) {
             r.startDate = r.endDate = Date();
             r.Dated = 0;
             ErrorMessage = std::string(kUndatedTime) + kCrLf + tv.unit;
-            return Variant(failed);
+            return Variant(kTimeUndated);
         };
+        if (tv.type == NC_STRING || tv.type == NC_CHAR) {
+            numberTextSteps(r);
+            return undated();
+        }
         const std::optional<int> status = readTimeValues(r, tv, scratch);
         if (!status) {
             ErrorMessage = std::string("Variable-Type of time coodrinate not expected:") + kCrLf +
@@ -375,7 +388,8 @@ Variant Kelvad::SetTimeExtent(Long nH) {
         r.timeUnit = GetToken(tv.unit, 1);
         r.calendar = CalendarOf(GetAttVal(nH, tv.name, "calendar"));
         Calendar cal = r.calendar;
-        const bool sinceDated = setEpoch(*this, nH, r, tv, cal);
+        const EpochFrom epoch = setEpoch(*this, nH, r, tv, cal);
+        const bool sinceDated = epoch == EpochFrom::Units;
         blankUnmarkedSteps(tv, r.timeArr);
 
         // Units that CF readers count in days are held in days: every reader of the axis (the
@@ -393,13 +407,24 @@ Variant Kelvad::SetTimeExtent(Long nH) {
                 r.timeArr(i) = inDays.days(r.timeArr(i));
             r.timeUnit = "days";
             key = "DAY";
+        } else if (TimeUnitOf(r.timeUnit) == TimeUnit::Millisecond) {
+            // Milliseconds (xarray writes them for steps shorter than a second) are held as
+            // seconds, which every reader of the axis knows.
+            for (Long i = 1; i <= r.timeArr.UBound(); ++i)
+                r.timeArr(i) = r.timeArr(i) / 1000;
+            r.timeUnit = "seconds";
+            key = "SEC";
         }
+        // Days, hours, minutes or seconds since a base date that could not be read (or from no
+        // base date at all) would be dated from the zero date: the steps are numbered instead.
+        if (!converted && epoch == EpochFrom::Nowhere && TimeUnitsPerDay(TimeUnitOf(key)) > 0)
+            return undated();
 
         const AxisEnds ends = axisEnds(r);
         try {
             if (!setStartEndTexts(r, tv, key, converted, cal, ends)) {
                 ErrorMessage = std::string("Time has no unit:") + kCrLf + tv.unit;
-                return Variant(failed);
+                return Variant(kTimeUndated);
             }
             shiftFarYears(r, cal, ends.first);
             setStartEndDates(r, cal);

@@ -42,18 +42,9 @@ TimeKind kindOf(Calendar cal, const Variant& v, Date& date, double& number) {
 bool stepDate(const NcfRec& r, const std::string& key, Long nt, Date& out) {
     const double v = r.timeArr(nt);
     if (std::isnan(v)) return false;
-    double days = 0;
-    if (key == "DAY")
-        days = v;
-    else if (key == "HOU")
-        days = v / 24;
-    else if (key == "MIN")
-        days = v / 24 / 60;
-    else if (key == "SEC")
-        days = v / 24 / 60 / 60;
-    else
-        return false;
-    out = Date(r.EpochDate.serial + days);
+    const TimeUnit unit = TimeUnitOf(key);
+    if (TimeUnitsPerDay(unit) <= 0) return false;
+    out = Date(r.EpochDate.serial + TimeValueDays(unit, v));
     return true;
 }
 

@@ -2,6 +2,7 @@
 // Small helpers of the dataset library: debugging lines, INI values, not-a-number tests,
 // printable texts, Orv minutes, and the text frame of a caught runtime error.
 #include "common/Calendar.h"
+#include "common/Units.h"
 #include "platform/DebugOut.h"
 #include "runtime/Date.h"
 #include "runtime/RuntimeError.h"
@@ -72,11 +73,8 @@ void OrvMinToYMDHM(Long minutes, Integer& year, Integer& month, Integer& day, In
 // Minutes per unit of a dated time axis by its unit key (the first three letters upper-cased),
 // held as a Single (a second is 0.016666668); 0 for any other key.
 inline float MinutesPerTimeUnit(const std::string& key) {
-    if (key == "DAY") return 1440.0f;
-    if (key == "HOU") return 60.0f;
-    if (key == "MIN") return 1.0f;
-    if (key == "SEC") return 1.0f / 60.0f;
-    return 0.0f;
+    const double perDay = TimeUnitsPerDay(TimeUnitOf(key));
+    return perDay > 0 ? static_cast<float>(1440.0 / perDay) : 0.0f;
 }
 
 // The text of a caught runtime error: tag, "Error message (number ", n, ")is:", CR LF and the

@@ -1,6 +1,7 @@
 // Coordinate recognition of the control's reader: fixed words for names and units, as the
 // control has no alias lists.
 #include "common/NetCDF.h"
+#include "common/Units.h"
 #include "runtime/Strings.h"
 #include "tyxsection/ocxNetNc.h"
 

@@ -2,6 +2,7 @@
 #include "common/Calendar.h"
 #include "common/NetCDF.h"
 #include "common/Strings.h"
+#include "common/Units.h"
 #include "runtime/Convert.h"
 #include "runtime/RuntimeError.h"
 #include "runtime/Strings.h"
@@ -108,14 +109,17 @@ void readTimeAxis(int ncid, OcxNcf& ncf, GeoArrays& geo, std::string& errorMessa
     ncf.timeUnit = GetToken(tv.unit, 1);
     ncf.calendar = CalendarOf(ocxGetAttVal(ncf, tv.name, "calendar"));
     Date base;
-    if (UCase(GetToken(tv.unit, 2)) == "SINCE" && SinceDate(ncf.calendar, tv.unit, base))
+    if (UCase(GetToken(tv.unit, 2)) == "SINCE" && SinceDate(ncf.calendar, tv.unit, base)) {
         ncf.EpochDate = base;
+        ncf.dated = true;
+    }
     // Times written as their dates ("day as %Y%m%d.%f") are held as days, as the library
     // holds them.
     if (AbsoluteTimesToDays(ncf.calendar, tv.unit, geo.TimeValue.data(), geo.TimeValue.size(),
                             base)) {
         ncf.EpochDate = base;
         ncf.timeUnit = "days";
+        ncf.dated = true;
     }
 
     const std::string key = UCase(Left(ncf.timeUnit, 3));
@@ -126,6 +130,8 @@ void readTimeAxis(int ncid, OcxNcf& ncf, GeoArrays& geo, std::string& errorMessa
         const std::string word = key == "SEA" ? "Season " : "Month ";
         ncf.StartTime = word + CStr(t1);
         ncf.endTime = word + CStr(tn);
+    } else if (TimeUnitsPerDay(TimeUnitOf(ncf.timeUnit)) > 0 && !ncf.dated) {
+        // Counted from a base date that cannot be read: the steps have no dates.
     } else if (key == "DAY") {
         ncf.StartTime = dateText(ncf, epoch + t1);
         ncf.endTime = dateText(ncf, epoch + tn);
@@ -142,28 +148,15 @@ void readTimeAxis(int ncid, OcxNcf& ncf, GeoArrays& geo, std::string& errorMessa
             ncf.StartTime = rebuilt(epoch + t1);
             ncf.endTime = rebuilt(epoch + tn);
         }
-    } else if (key == "HOU") {
-        ncf.StartTime = dateText(ncf, t1 / 24 + epoch);
-        ncf.endTime = dateText(ncf, tn / 24 + epoch);
-    } else if (key == "MIN") {
-        ncf.StartTime = dateText(ncf, t1 / 24 / 60 + epoch);
-        ncf.endTime = dateText(ncf, tn / 24 / 60 + epoch);
-    } else if (key == "SEC") {
-        ncf.StartTime = dateText(ncf, t1 / 24 / 60 / 60 + epoch);
-        ncf.endTime = dateText(ncf, tn / 24 / 60 / 60 + epoch);
+    } else if (const TimeUnit unit = TimeUnitOf(ncf.timeUnit); TimeUnitsPerDay(unit) > 0) {
+        ncf.StartTime = dateText(ncf, TimeValueDays(unit, t1) + epoch);
+        ncf.endTime = dateText(ncf, TimeValueDays(unit, tn) + epoch);
     } else {
         // A warning: the axis is still read.
         errorMessage = "Time has no unit:\n\n" + tv.unit;
     }
     Date start;
     ncf.startDate = ParseCalendarDate(ncf.calendar, ncf.StartTime, start) ? start : Date();
-}
-
-// Units of an atmospheric pressure axis, whose largest pressure lies at the bottom.
-bool pressureUnits(const std::string& units) {
-    const std::string key = UCase(Trim(units));
-    return key == "PA" || key == "HPA" || key == "KPA" || key == "MB" || key == "MBAR" ||
-           key == "MILLIBAR" || key == "MILLIBARS" || key == "BAR" || key == "ATM";
 }
 
 // The sections draw the surface at the top with depth growing downward: levels counted upward
@@ -179,7 +172,7 @@ void orderLevels(const OcxNcf& ncf, GeoArrays& geo) {
         hi = std::max(hi, geo.vCoord(k));
     }
     // Pressure grows downward whatever its positive attribute says.
-    const bool pressure = pressureUnits(ocxGetAttVal(ncf, ncf.vari(ncf.level_vId).name, "units"));
+    const bool pressure = PressureUnitText(ocxGetAttVal(ncf, ncf.vari(ncf.level_vId).name, "units"));
     const bool upward =
         !pressure && (positive == "UP" || (positive.empty() && hi <= 0 && lo < 0));
     std::vector<std::pair<double, Long>> levels;
@@ -203,7 +196,7 @@ void describeLevels(const OcxNcf& ncf, GeoArrays& geo) {
     const std::string units = Trim(ocxGetAttVal(ncf, name, "units"));
     const std::string key = UCase(units);
     const std::string standard = UCase(ocxGetAttVal(ncf, name, "standard_name"));
-    const bool pressure = pressureUnits(units);
+    const bool pressure = PressureUnitText(units);
     const bool dimensionless = key == "1" || key == "SIGMA_LEVEL" || key == "LEVEL" ||
                                key == "LAYER" || standard.find("SIGMA") != std::string::npos ||
                                standard.find("S_COORDINATE") != std::string::npos ||
@@ -257,7 +250,7 @@ void readPositions(int ncid, const OcxNcf& ncf, Long nv, Long lonType, VArray<fl
     // Positions in radians are held in degrees, as the section path and its labels are.
     if (ocxInRadians(v))
         for (double& x : values)
-            x *= 180.0 / 3.14159265358979323846;
+            x *= kDegreesPerRadian;
     if (grid.Rank() == 2) {
         layColumnMajor(values, grid);
         return;
@@ -279,6 +272,7 @@ Long SetGeoWindow(OcxNcf& ncf, GeoArrays& geo, std::string& errorMessage) {
     ncf.StartTime.clear();
     ncf.endTime.clear();
     ncf.timeUnit.clear();
+    ncf.dated = false;
     ncf.calendar = Calendar::Standard;
     // The file is closed however the routine ends.
     struct Closer {
@@ -350,19 +344,9 @@ Long SetGeoWindow(OcxNcf& ncf, GeoArrays& geo, std::string& errorMessage) {
 
 Date ocxGetDate(const OcxNcf& ncf, const GeoArrays& geo, Long n, std::string& errorMessage) {
     try {
-        const std::string key = UCase(Left(ncf.timeUnit, 3));
-        const double t = geo.TimeValue(n);
-        double serial = 0;
-        if (key == "DAY")
-            serial = ncf.EpochDate.serial + t;
-        else if (key == "HOU")
-            serial = t / 24 + ncf.EpochDate.serial;
-        else if (key == "MIN")
-            serial = t / 24 / 60 + ncf.EpochDate.serial;
-        else if (key == "SEC")
-            serial = t / 24 / 60 / 60 + ncf.EpochDate.serial;
-        else
-            return Date();
+        const TimeUnit unit = TimeUnitOf(ncf.timeUnit);
+        if (!ncf.dated || TimeUnitsPerDay(unit) <= 0) return Date();
+        const double serial = ncf.EpochDate.serial + TimeValueDays(unit, geo.TimeValue(n));
         // A date the calendar cannot show is out of range.
         CalendarTimeOf(ncf.calendar, Date(serial));
         return Date(serial);

@@ -89,6 +89,8 @@ struct OcxNcf {
     Date startDate;
     std::string StartTime, endTime;
     std::string timeUnit;
+    // The steps have dates: the units gave a base date, or the times are written as dates.
+    bool dated = false;
     // The time variable's calendar: axis dates count days in it (common/Calendar.h).
     Calendar calendar = Calendar::Standard;
 

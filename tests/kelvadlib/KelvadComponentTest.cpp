@@ -850,9 +850,10 @@ TEST_F(KelvadComponentTest, OpensAnXarrayClimatologyWithInt64TimesInANoleapYearZ
 }
 
 TEST_F(KelvadComponentTest, AMonthlyAxisLongerThanAYearAnswersThroughTheInterface) {
-    // Sixteen months since a date: a monthly axis without dates, run on past its first year.
+    // Sixteen months from no base date: a monthly axis without dates, run on past its first
+    // year.
     GridSpec g;
-    g.timeUnits = "months since 2000-01-01";
+    g.timeUnits = "months";
     g.times.clear();
     for (int i = 0; i < 16; ++i)
         g.times.push_back(i);

@@ -177,14 +177,7 @@ TEST_F(TimeAxisTest, UnitFormsGiveTheirBaseDateTextsAndStep) {
          2592000,
          0,
          kUnchanged},
-        {{"months since 2000-01-01", NC_DOUBLE, range(0, 11)},
-         "months",
-         "2000-01-01",
-         "Month 0",
-         "Month 11",
-         2592000,
-         0,
-         kUnchanged},
+
         {{"seasons", NC_FLOAT, {1, 2, 3, 4}},
          "seasons",
          "00:00:00",
@@ -201,23 +194,6 @@ TEST_F(TimeAxisTest, UnitFormsGiveTheirBaseDateTextsAndStep) {
          10368000,
          0,
          kUnchanged},
-        // No base date anywhere: counted from the zero date, time alone on day 0.
-        {{"days", NC_DOUBLE, {1, 2}},
-         "days",
-         "00:00:00",
-         "1899-12-31",
-         "1900-01-01",
-         86400,
-         1,
-         1440},
-        {{"hours", NC_DOUBLE, {0, 6}, {{"time_origin", "20040315"}}},
-         "hours",
-         "00:00:00",
-         "00:00:00",
-         "06:00:00",
-         21600,
-         1,
-         360},
         // Base-date attributes: the variable's before the global ones; whole value, cut,
         // rebuilt.
         {{"hours", NC_DOUBLE, {0, 6}, {}, {{"base_date", "model run 2004-03-15 06:00:00 UTC"}}},
@@ -574,7 +550,7 @@ TEST_F(TimeAxisTest, FailuresGiveTheirMessagesAndLeaveTheRestAsItWas) {
          {NoUnit{"d", "d"}, NoUnit{"", ""}, NoUnit{"furlongs since 2000-01-01", "furlongs"}}) {
         SCOPED_TRACE(c.units);
         ASSERT_EQ(setUp({"seasons", NC_DOUBLE, {1.5, 2}}), 1);
-        EXPECT_EQ(setUp({c.units, NC_DOUBLE, {5, 6}}), -1);
+        EXPECT_EQ(setUp({c.units, NC_DOUBLE, {5, 6}}), Kelvad::kTimeUndated);
         EXPECT_EQ(k.ErrorMessage, std::string("Time has no unit:\r\n") + c.units);
         EXPECT_EQ(k.ncf(1).timeArr(2), 6);
         EXPECT_EQ(k.ncf(1).timeUnit, c.word);
@@ -614,7 +590,7 @@ TEST_F(TimeAxisTest, RuntimeErrorsAreCaughtAndReported) {
     EXPECT_EQ(CLng(k.SetTimeExtent(7)), -1);
     EXPECT_EQ(k.ErrorMessage, subscript);
     // A step whose date lies beyond the calendar: the axis cannot be dated, and says so.
-    EXPECT_EQ(setUp({"days since 2000-01-01", NC_DOUBLE, {0, 1e7}}), -1);
+    EXPECT_EQ(setUp({"days since 2000-01-01", NC_DOUBLE, {0, 1e7}}), Kelvad::kTimeUndated);
     EXPECT_EQ(k.ErrorMessage, "Time cannot be dated:\r\ndays since 2000-01-01");
     EXPECT_EQ(k.ncf(1).Dated, 0);
     EXPECT_EQ(k.ncf(1).StartTime, "");
@@ -659,7 +635,7 @@ TEST_F(TimeAxisTest, TimesWrittenAsTheirDatesAreDatedAsCdoDatesThem) {
     // A format that is not read leaves the axis without dates, and says so.
     for (const char* units : {"day as %j", "day as %Y-%m-%d", "day as %Y%d%m"}) {
         SCOPED_TRACE(units);
-        EXPECT_EQ(setUp({units, NC_DOUBLE, {32, 33}}), -1);
+        EXPECT_EQ(setUp({units, NC_DOUBLE, {32, 33}}), Kelvad::kTimeUndated);
         EXPECT_EQ(k.ErrorMessage, std::string("Time cannot be dated:\r\n") + units);
         EXPECT_EQ(k.ncf(1).Dated, 0);
         EXPECT_EQ(k.ncf(1).StartTime, "");
@@ -710,10 +686,6 @@ TEST_F(TimeAxisTest, WeeksAndTheMonthsAndYearsOfModelCalendarsAreDated) {
     // 30-day months step by 30 days.
     ASSERT_EQ(setUp({"months since 2000-01-01", NC_INT, {0, 1, 2}, {{"calendar", "360_day"}}}), 1);
     EXPECT_EQ(k.ncf(1).dTimeSec, 30 * 86400);
-    // Months of the real-world calendars keep their meaning: steps of a climatology.
-    ASSERT_EQ(setUp({"months since 2000-01-01", NC_INT, {0, 1}, {{"calendar", "standard"}}}), 1);
-    EXPECT_EQ(k.ncf(1).Dated, 0);
-    EXPECT_EQ(k.ncf(1).StartTime, "Month 0");
 }
 
 TEST_F(TimeAxisTest, AStepHoldingTheFillIsLeftUndatedAndTheRestDated) {

@@ -252,9 +252,9 @@ TEST(TimePt, AxesAreLookedUpInTheirOwnCalendar) {
 }
 
 TEST(TimePt, MonthlyAxesFromFilesOfAnyLengthAndCalendar) {
-    // "months since" axes of the real-world calendars carry no dates: they are laid into the
-    // year of the given time, the steps after the twelfth running on into the years after it.
-    // (The model calendars date them: TimeAxisTest.)
+    // Monthly axes without a base date carry no dates: they are laid into the year of the
+    // given time, the steps after the twelfth running on into the years after it. ("months
+    // since" a date is dated in every calendar: TimeAxisTest.)
     struct Case {
         const char* calendar;
         Calendar cal;
@@ -272,7 +272,7 @@ TEST(TimePt, MonthlyAxesFromFilesOfAnyLengthAndCalendar) {
         Kelvad k;
         const std::string path = writeTimeFile(
             dir, std::string(c.calendar) + std::to_string(c.nTime) + ".nc",
-            {"months since 1900-01-01", NC_INT, steps(0, c.nTime), {{"calendar", c.calendar}}});
+            {"months", NC_INT, steps(0, c.nTime), {{"calendar", c.calendar}}});
         readTimeSlot(k, path, 1);
         ASSERT_EQ(CLng(k.SetTimeExtent(1)), 1) << k.ErrorMessage;
         ASSERT_EQ(k.ncf(1).Dated, 0);

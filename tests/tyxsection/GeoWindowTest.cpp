@@ -93,6 +93,13 @@ TEST(SetGeoWindow, TimeAxesAndTheirLabels) {
          "2000-02-30", "2000-02-30"},
         {axis("days since 0000-01-01 00:00:00", {15.5, 45}, NC_DOUBLE, "noleap"), "days",
          "0000-01-16 12:00:00", "0000-02-15", "0000-02-15"},
+        // xarray's milliseconds.
+        {axis("milliseconds since 2000-01-01", {0, 90000}), "milliseconds", "2000-01-01",
+         "2000-01-01 00:01:30", "2000-01-01 00:01:30"},
+        // A base date that cannot be read dates nothing.
+        {axis("hours since model start", {0, 6}), "hours", "", "", "00:00:00"},
+        {axis("days since 2000-13-45", {0, 1}), "days", "", "", "00:00:00"},
+        {axis("hours", {0, 6}), "hours", "", "", "00:00:00"},
         // xarray's int64 times.
         {axis("hours since 2010-01-01", {0, 6}, NC_INT64, "", NcFormat::Netcdf4), "hours",
          "2010-01-01", "2010-01-01 06:00:00", "2010-01-01 06:00:00"},

@@ -26,15 +26,16 @@
 // temp(time, depth, lat, lon) over a 4 x 3 grid with 2 levels and 3 steps, beside variables
 // that are not drawable: the coordinates, a value per step, one without dimensions, and one
 // whose horizontal dimensions are not the last two. mask(lat, lon) and swapped(time, lon, lat)
-// are drawable.
-inline std::string RegularFixture(const std::string& path) {
+// are drawable. The time axis counts in timeUnits.
+inline std::string RegularFixture(const std::string& path,
+                                  const std::string& timeUnits = "hours since 2001-02-03 00:00:00") {
     NcBuilder nc(path);
     nc.dim("time", 3);
     nc.dim("depth", 2);
     nc.dim("lat", 3);
     nc.dim("lon", 4);
     nc.var("time", NC_DOUBLE, {"time"})
-        .att("units", "hours since 2001-02-03 00:00:00")
+        .att("units", timeUnits)
         .values({0.0, 6.0, 12.0});
     nc.var("depth", NC_FLOAT, {"depth"}).att("units", "m").att("positive", "down").values({0, 10});
     nc.var("lat", NC_FLOAT, {"lat"}).att("units", "degrees_north").values({10, 11, 12});

@@ -2,6 +2,7 @@
 
 #include "common/Calendar.h"
 #include "common/TimeMod.h"
+#include "common/Units.h"
 #include "common/Ui.h"
 #include "kelvadlib/IKelvad.h"
 #include "runtime/Convert.h"
@@ -133,10 +134,8 @@ Integer RecastTimes(const TimeAxisSource& src, const SubsetWindowState& win, Rec
     try {
         if (nTime < 1) throw Refused{"[recasttime] The dataset has no time steps to write."};
         if (key == "SEA" || key == "MON") return seasonsOrMonths(key == "SEA", nTime, win, axis);
-        if (key == "DAY") return converted(src, 1440, win, axis);
-        if (key == "HOU") return converted(src, 60, win, axis);
-        if (key == "MIN") return converted(src, 1, win, axis);
-        if (key == "SEC") return converted(src, 1.0 / 60, win, axis);
+        if (const double perDay = TimeUnitsPerDay(TimeUnitOf(key)); perDay > 0)
+            return converted(src, 1440 / perDay, win, axis);
         throw Refused{std::string("Unexpected time unit:") + kCrLf + kCrLf + src.unit};
     } catch (const Refused& r) {
         message(r.text);

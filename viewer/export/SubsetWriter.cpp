@@ -1,6 +1,7 @@
 #include "viewer/export/SubsetWriter.h"
 
 #include "common/NetCDF.h"
+#include "common/Units.h"
 #include "common/Ui.h"
 #include "kelvadlib/IKelvad.h"
 #include "platform/Component.h"
@@ -160,12 +161,7 @@ std::string SubsetTimeUnits(IKelvad& nc) {
 }
 
 double UnitsPerDay(const std::string& unitWord) {
-    const std::string key = UCase(Left(unitWord, 3));
-    if (key == "DAY") return 1;
-    if (key == "HOU") return 24;
-    if (key == "MIN") return 1440;
-    if (key == "SEC") return 86400;
-    return 0;
+    return TimeUnitsPerDay(TimeUnitOf(unitWord));
 }
 
 namespace {
@@ -200,17 +196,13 @@ CellTimeLayout ChooseCellTimeLayout(const std::string& unitWord, const double* t
     }
     const double perDay = UnitsPerDay(unitWord);
     if (perDay <= 0) return layout;
-    struct Finer {
-        const char* word;
-        double perDay;
-    };
-    static constexpr Finer kFiner[] = {{"hours", 24}, {"minutes", 1440}, {"seconds", 86400}};
-    for (const Finer& f : kFiner) {
-        if (f.perDay <= perDay) continue;
-        const double factor = f.perDay / perDay;
+    for (const TimeUnit finer : {TimeUnit::Hour, TimeUnit::Minute, TimeUnit::Second}) {
+        const double finerPerDay = TimeUnitsPerDay(finer);
+        if (finerPerDay <= perDay) continue;
+        const double factor = finerPerDay / perDay;
         if (wholeTimes(times, n, factor, false) ||
-            (f.perDay == 86400 && wholeTimes(times, n, factor, true)))
-            return {NC_INT, factor, f.word};
+            (finer == TimeUnit::Second && wholeTimes(times, n, factor, true)))
+            return {NC_INT, factor, TimeUnitWord(finer)};
     }
     return layout;
 }

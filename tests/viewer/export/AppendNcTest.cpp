@@ -521,16 +521,16 @@ TEST_F(AppendNcTest, RefusalsLeaveTheFileAsItWas) {
                             "dimension time:\r\n\r\nfile   : " +
                             target};
          }},
-        {"times in months",
+        {"times without dates",
          [&] {
              makeTarget();
-             loadGrid("next.nc", "months since 1990-01-01");
+             loadGrid("next.nc", "months since model start");
              pick({"temp"});
          },
          [] {
              return Strings{"[AppendNc] The times of the source cannot be stated in the time "
-                            "units of the target file:\r\n\r\nsource: months since 1990-01-01\r\n"
-                            "target: hours since 1990-01-01T06:00:00"};
+                            "units of the target file:\r\n\r\nsource: months since model start"
+                            "\r\ntarget: hours since 1990-01-01T06:00:00"};
          }},
         {"no netCDF file",
          [&] {

@@ -71,14 +71,15 @@ std::string GmtFixture(const std::string& path) {
     return nc.write();
 }
 
-// point.nc: one point at 12.5 east, 0.25 south, over 3 six-hourly steps.
-std::string PointFixture(const std::string& path) {
+// point.nc: one point at 12.5 east, 0.25 south, over 3 six-hourly steps counted in timeUnits.
+std::string PointFixture(const std::string& path,
+                         const std::string& timeUnits = "hours since 1999-12-31 18:00:00") {
     NcBuilder nc(path);
     nc.unlimitedDim("time", 3);
     nc.dim("lat", 1);
     nc.dim("lon", 1);
     nc.var("time", NC_DOUBLE, {"time"})
-        .att("units", "hours since 1999-12-31 18:00:00")
+        .att("units", timeUnits)
         .values({0.0, 6.0, 12.0});
     nc.var("lat", NC_FLOAT, {"lat"}).att("units", "degrees_north").values({-0.25});
     nc.var("lon", NC_FLOAT, {"lon"}).att("units", "degrees_east").values({12.5});
@@ -228,6 +229,22 @@ TEST_F(TextExportTest, TimeSeriesText) {
     EXPECT_EQ(ui.boxes[0].title, "To_Cir");
     EXPECT_EQ(ui.boxes[0].text, "Error( 9):\r\n\r\n\"Subscript out of range\"");
     EXPECT_EQ(readFile(out), want);
+}
+
+// Steps whose base date cannot be read are written without a date, as steps of no time unit
+// are: no date is made up for them.
+TEST_F(TextExportTest, TimeSeriesTextOfStepsWithoutADate) {
+    for (const char* units : {"hours since model start", "days since 2000-13-45", "hours", ""}) {
+        SCOPED_TRACE(units);
+        const std::string point = PointFixture(dir.file("undated.nc"), units);
+        load(point);
+        pick({"u"});
+        ASSERT_EQ(toTimeSerText(out), 1);
+        EXPECT_EQ(readFile(out), Lines({point, " 12.5 =lon", "-.25 =lat", "Year Mo Dy Hr Mn u     ",
+                                        "Year Mo Dy Hr Mn m/s     ", "", "", ""}));
+        ReleaseKelvad();
+        ui.boxes.clear();
+    }
 }
 
 // Grid types and picks the vector text does not take are refused before the file is started.

@@ -195,6 +195,47 @@ TEST_F(OrderFrmTest, NextStepWrapsAfterTheLastStep) {
     EXPECT_TRUE(coloured());
 }
 
+// Steps counted from a start that names no date are drawn and stepped through as numbered
+// steps: the map and the main window show no date for them, where a dated axis shows its own.
+TEST_F(OrderFrmTest, StepsWithoutADateShowNone) {
+    struct Case {
+        const char* units;
+        std::vector<std::string> dates; // the map's date at steps 2 and 3
+    };
+    const Case cases[] = {
+        {"hours since 2001-02-03 00:00:00", {"2001-02-03 06:00:00", "2001-02-03 12:00:00"}},
+        {"hours since model start", {"", ""}},
+        {"hours", {"", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.units);
+        load(RegularFixture(dir.file("grid.nc"), c.units));
+        const bool dated = !c.dates.front().empty();
+        EXPECT_EQ(Data.clsNC->Dated(Data.nNcMain), dated);
+        const std::string range = programText(mainForm().Text2->text());
+        EXPECT_EQ(range.find_first_of("0123456789") != std::string::npos, dated) << range;
+        OrderFrm& f = order();
+        select({0});
+        Data.CurTimeStep = 1;
+        for (const std::string& date : c.dates) {
+            map().clearRecords();
+            map().setRecording(true);
+            f.Command6_Click(0);
+            EXPECT_TRUE(coloured());
+            // The texts printed on the map: the variable's name, and the step's date.
+            std::vector<std::string> printed;
+            for (const DrawRecord& r : map().records())
+                if (r.kind == DrawKind::Print) printed.push_back(r.text);
+            ASSERT_GE(printed.size(), 2u);
+            EXPECT_EQ(printed[1], date) << Data.CurTimeStep;
+            EXPECT_EQ(Data.clsNC->DatePicked(Data.CurTimeStep, 1), date);
+            map().setRecording(false);
+        }
+        EXPECT_EQ(Data.CurTimeStep, 3);
+        EXPECT_EQ(messages(), Strings{});
+    }
+}
+
 // Space on the variable list, as the user presses it.
 void pressSpace(QListWidget* list) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
