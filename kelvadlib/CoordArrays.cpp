@@ -229,18 +229,16 @@ Variant Kelvad::doFill_LonLatDeg(Long nH, VArray<float>& outLon, VArray<float>& 
 
 // Row `index` of a moving cell list's positions, 1 To nCells; a report without a position
 // keeps the fill, which no caller takes for a place (scaled, it is still far off the globe).
-Long Kelvad::doFill_LonLatAt(Long nH, Long index, VArray<float>& outLon, VArray<float>& outLat,
-                             bool rad) {
-    const std::string tag = rad ? "[FillLonLatAtRad] " : "[FillLonLatAtDeg] ";
-    const NcfRec& r = ncf(nH);
-    if (r.GridType != kGridCells || r.moving_dId < 0 || !r.lonMoving.IsAllocated()) {
-        ErrorMessage = tag + "the cells of this file do not move";
-        return -1;
+bool FillMovingCells(Kelvad& kv, NcfRec& r, Long index, VArray<float>& outLon,
+                     VArray<float>& outLat, bool rad) {
+    if (r.moving_dId < 0 || !r.lonMoving.IsAllocated()) {
+        kv.ErrorMessage = "the cells of this file do not move";
+        return false;
     }
     const Long rows = r.nCells > 0 ? r.lonMoving.size() / r.nCells : 0;
     if (index < 1 || index > rows) {
-        ErrorMessage = tag + "index " + CStr(index) + " out of 1 To " + CStr(rows);
-        return -1;
+        kv.ErrorMessage = "index " + CStr(index) + " out of 1 To " + CStr(rows);
+        return false;
     }
     outLon.ReDim(1, r.nCells);
     outLat.ReDim(1, r.nCells);
@@ -250,7 +248,23 @@ Long Kelvad::doFill_LonLatAt(Long nH, Long index, VArray<float>& outLon, VArray<
         outLon(c) = rad ? toRad(x) : x;
         outLat(c) = rad ? toRad(y) : y;
     }
-    return 1;
+    return true;
+}
+
+// The positions of a moving cell list at one index of the dimension it moves along, as its
+// kind gives them; a kind whose points stay has no such rows.
+Long Kelvad::doFill_LonLatAt(Long nH, Long index, VArray<float>& outLon, VArray<float>& outLat,
+                             bool rad) {
+    const std::string tag = rad ? "[FillLonLatAtRad] " : "[FillLonLatAtDeg] ";
+    NcfRec& r = ncf(nH);
+    const GridKind* kind = GridKindOf(r.GridType);
+    if (kind == nullptr || kind->fillLonLatAt == nullptr) {
+        ErrorMessage = tag + "the cells of this file do not move";
+        return -1;
+    }
+    if (kind->fillLonLatAt(*this, r, index, outLon, outLat, rad)) return 1;
+    ErrorMessage = tag + ErrorMessage;
+    return -1;
 }
 
 Long NodeTableVar(const NcfRec& r) {

@@ -289,6 +289,43 @@ void placeElementsToo(NcfRec& r) {
     countFvLayers(r);
 }
 
+// The featureType of a CF discrete sampling file, in small letters; "" when it names none.
+std::string featureType(const NcfRec& r) {
+    for (Long a = 1; a <= r.nGatts; ++a)
+        if (UCase(r.gAttName(a)) == "FEATURETYPE") return LCase(Trim(r.gAttValue(a)));
+    return "";
+}
+
+// A CF discrete sampling file: observations at points, along trajectories or at stations,
+// said by its featureType, or by a ragged array's count (rowSize:sample_dimension) or index
+// (stationIndex:instance_dimension).
+bool observationFile(const NcfRec& r) {
+    static const char* const kTypes[] = {"point",   "timeseries",        "trajectory",
+                                         "profile", "timeseriesprofile", "trajectoryprofile"};
+    const std::string type = featureType(r);
+    for (const char* t : kTypes)
+        if (type == t) return true;
+    return firstVar(r, [](const VariRec& v) {
+               return !attOf(v, "sample_dimension").empty() ||
+                      !attOf(v, "instance_dimension").empty();
+           }) > 0;
+}
+
+// One longitude and one latitude over the same single dimension of an observation file are
+// the positions of its observations or stations, whatever that dimension is called (a glider's
+// time, a drifter archive's obs, a station file's site): a cell list over it. False for any
+// other file, or when a mesh dimension was named.
+bool takeObservationList(NcfRec& r) {
+    if (r.node_dId >= 0 || r.elem_dId >= 0) return false;
+    const VariRec& lon = r.vari(r.lon_vId);
+    const VariRec& lat = r.vari(r.lat_vId);
+    if (lon.narray != 1 || lat.narray != 1 || lon.arrayDimId(1) != lat.arrayDimId(1)) return false;
+    if (!observationFile(r)) return false;
+    r.nCell_dId = lon.arrayDimId(1);
+    r.nCells = dimSize(r, r.nCell_dId);
+    return true;
+}
+
 // A mesh: finite elements when the coordinates lie on the nodes, finite volumes when they lie
 // on the elements. Its elements have three corners, six (the first three taken), or up to four
 // (triangles padded and quadrangles, as SCHISM and D-Flow FM write them).
@@ -321,7 +358,7 @@ bool setOneDimensionalLayout(Kelvad& kv, NcfRec& r) {
         throw Unrecognised{"[pickCoordVariables] Inconsistent Lon_dID vs Lat_dID"};
     if (r.nCell_dId >= 0 && r.node_dId >= 0)
         throw Unrecognised{"[pickCoordVariables] nCell_dId >= 0 And node_dId >= 0"};
-    if (r.nCell_dId >= 0) {
+    if (r.nCell_dId >= 0 || takeObservationList(r)) {
         r.GridType = kGridCells;
         return false;
     }
@@ -422,18 +459,12 @@ bool takeMeshTopology(Kelvad& kv, Long nH, NcfRec& r) {
     return true;
 }
 
-// A CF discrete sampling file of trajectories (featureType "trajectory").
-bool trajectoryFile(const NcfRec& r) {
-    for (Long a = 1; a <= r.nGatts; ++a)
-        if (UCase(r.gAttName(a)) == "FEATURETYPE") return LCase(Trim(r.gAttValue(a))) == "trajectory";
-    return false;
-}
-
-// Two-dimensional positions over a cell (station) dimension, or over the unlimited dimension
-// beside another, are reports (station reports by hour), not a grid: one position per cell,
-// drawn as a point. Their cells are the station dimension, else the one beside the records.
-// A trajectory's positions (trajectory, obs) are points too, whatever the dimensions are
-// called: its observations, the last dimension as of its data, are the cells.
+// Two-dimensional positions over a cell (station) dimension are reports (station reports by
+// hour), not a grid: one position per cell, drawn as a point. A trajectory's positions
+// (trajectory, obs) are points too, whatever the dimensions are called: its observations, the
+// last dimension as of its data, are the cells. Positions over the time axis and another
+// dimension are found to be reports when the positions are read, once the time axis is known;
+// the record dimension alone says nothing (ncks makes any dimension the record dimension).
 bool takeReportList(NcfRec& r) {
     const VariRec& lon = r.vari(r.lon_vId);
     const VariRec& lat = r.vari(r.lat_vId);
@@ -441,14 +472,10 @@ bool takeReportList(NcfRec& r) {
     const Long a = lon.arrayDimId(1), b = lon.arrayDimId(2);
     if (lat.arrayDimId(1) != a || lat.arrayDimId(2) != b) return false;
     Long cells = -1;
-    if (trajectoryFile(r))
+    if (featureType(r) == "trajectory")
         cells = b;
     else if (a == r.nCell_dId || b == r.nCell_dId)
         cells = r.nCell_dId;
-    else if (a == r.UnLimDId)
-        cells = b;
-    else if (b == r.UnLimDId)
-        cells = a;
     if (cells < 0 || r.node_dId >= 0) return false;
     r.nCell_dId = cells;
     r.nCells = dimSize(r, cells);
@@ -530,13 +557,20 @@ bool saysTime(const VariRec& v) {
 }
 
 // 7. Time: a coordinate variable of the list first, else any one-dimensional one; where the
-// list names none, the same two searches by what CF says of the variable.
+// list names none, the same two searches by what CF says of the variable. The times of a cell
+// list's own cells (a glider's time(time), a drifter archive's time(obs)) date each
+// observation: no axis to step along, as every observation is drawn at once.
 void findTimeAxis(const Kelvad& kv, NcfRec& r) {
-    Long t = firstVar(r, [&](const VariRec& v) { return v.kind == 1 && namedTime(kv, v); });
+    const auto stepAxis = [&r](const VariRec& v) {
+        return v.narray == 1 && !(r.GridType == kGridCells && v.arrayDimId(1) == r.nCell_dId);
+    };
+    Long t = firstVar(
+        r, [&](const VariRec& v) { return v.kind == 1 && stepAxis(v) && namedTime(kv, v); });
+    if (t == 0) t = firstVar(r, [&](const VariRec& v) { return stepAxis(v) && namedTime(kv, v); });
     if (t == 0)
-        t = firstVar(r, [&](const VariRec& v) { return v.narray == 1 && namedTime(kv, v); });
-    if (t == 0) t = firstVar(r, [&](const VariRec& v) { return v.kind == 1 && saysTime(v); });
-    if (t == 0) t = firstVar(r, [&](const VariRec& v) { return v.narray == 1 && saysTime(v); });
+        t = firstVar(r,
+                     [&](const VariRec& v) { return v.kind == 1 && stepAxis(v) && saysTime(v); });
+    if (t == 0) t = firstVar(r, [&](const VariRec& v) { return stepAxis(v) && saysTime(v); });
     if (t > 0) {
         r.time_dId = r.vari(t).arrayDimId(1);
         r.time_vId = t;

@@ -3,8 +3,10 @@
 namespace {
 
 // Cell lists and regular grids both read their two coordinate variables whole; a GMT grid's
-// positions are generated from its ranges, so they come from the axes' fill too.
-constexpr GridKind kCells{ReadCellPositions, PointListReads, FillCellPositions, false};
+// positions are generated from its ranges, so they come from the axes' fill too. A cell list's
+// cells may move (drifters, trajectories); no other kind's points do.
+constexpr GridKind kCells{ReadCellPositions, PointListReads, FillCellPositions, false,
+                          FillMovingCells};
 constexpr GridKind kRegular{ReadRegularAxes, PointListReads, FillAxes, false};
 constexpr GridKind kBoundaryFitted{ReadBoundaryFitted, BoundaryFittedReads, FillBoundaryFitted,
                                    false};

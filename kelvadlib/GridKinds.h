@@ -31,6 +31,11 @@ struct GridKind {
                        bool rad);
     // A mesh: its corner table is read again by every fill of it, so a DAP2 set-up keeps it.
     bool cornerTable;
+    // Points that move (drifters, trajectories): the positions of row index (from 1) of the
+    // dimension they move along (doFill_LonLatAt), false with the reason in ErrorMessage.
+    // nullptr for a kind whose points stay where they are.
+    bool (*fillLonLatAt)(Kelvad& kv, NcfRec& r, Long index, VArray<float>& outLon,
+                         VArray<float>& outLat, bool rad) = nullptr;
 };
 
 // The entry of a grid type; nullptr for kGridNone and any other number.
@@ -57,10 +62,11 @@ std::vector<SetUpRead> GmtReads(const NcfRec& r);
 // ---- The caller's arrays (CoordArrays.cpp) -------------------------------------------------
 bool FillCellPositions(Kelvad& kv, NcfRec& r, VArray<float>& outLon, VArray<float>& outLat,
                        bool rad);
+bool FillMovingCells(Kelvad& kv, NcfRec& r, Long index, VArray<float>& outLon,
+                     VArray<float>& outLat, bool rad);
 bool FillAxes(Kelvad& kv, NcfRec& r, VArray<float>& outLon, VArray<float>& outLat, bool rad);
 bool FillBoundaryFitted(Kelvad& kv, NcfRec& r, VArray<float>& outLon, VArray<float>& outLat,
                         bool rad);
-bool FillFeMeshNodes(Kelvad& kv, NcfRec& r, VArray<float>& outLon, VArray<float>& outLat,
-                     bool rad);
+bool FillFeMeshNodes(Kelvad& kv, NcfRec& r, VArray<float>& outLon, VArray<float>& outLat, bool rad);
 bool FillFiniteVolume(Kelvad& kv, NcfRec& r, VArray<float>& outLon, VArray<float>& outLat,
                       bool rad);

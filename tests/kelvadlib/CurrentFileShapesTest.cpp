@@ -611,6 +611,32 @@ data:
   lat = -33.4, -33.9, 49, -33.4, -33.9, 49 ;
   lon = -70.8, 151.2, 2.5, -70.8, 151.2, 2.5 ;
 })cdl";
+// A curvilinear grid after `ncks --mk_rec_dmn y`: its rows are the record dimension, the
+// time axis a fixed one.
+const char* const kCurvilinearRecordRowsCdl =
+    R"cdl(netcdf curv_rec {
+dimensions:
+  y = UNLIMITED ; x = 4 ; time = 2 ;
+variables:
+  double time(time) ;
+    time:standard_name = "time" ; time:units = "hours since 2021-01-01 00:00:00" ;
+    time:calendar = "standard" ;
+  float lat(y, x) ;
+    lat:standard_name = "latitude" ; lat:units = "degrees_north" ;
+  float lon(y, x) ;
+    lon:standard_name = "longitude" ; lon:units = "degrees_east" ;
+  float sst(time, y, x) ;
+    sst:units = "degC" ; sst:coordinates = "lon lat" ;
+
+// global attributes:
+  :history = "ncks --mk_rec_dmn y in.nc out.nc" ;
+data:
+  time = 0, 3 ;
+  lat = 40, 40.1, 40.2, 40.3, 41, 41.1, 41.2, 41.3, 42, 42.1, 42.2, 42.3 ;
+  lon = 5, 6, 7, 8, 5.2, 6.2, 7.2, 8.2, 5.4, 6.4, 7.4, 8.4 ;
+  sst = {14, 14.1, 14.2, 14.3, 14.4, 14.5, 14.6, 14.7, 14.8, 14.9, 15, 15.1},
+        {15, 15.1, 15.2, 15.3, 15.4, 15.5, 15.6, 15.7, 15.8, 15.9, 16, 16.1} ;
+})cdl";
 // clang-format on
 
 struct Shape {
@@ -654,6 +680,14 @@ const Shape kShapes[] = {
     {"TemperatureClasses", kTemperatureClassesCdl, NcFormat::Classic, kGridRegular, "lon", "lat", "time", "", "nLon=4 nLat=3", 2, 0, "2000-01-16 12:00:00", "2000-02-15", {100, 103, 10, 12}},
     {"HourlyStations", kHourlyStationsCdl, NcFormat::Classic, kGridCells, "lon", "lat", "hour", "", "nCells=3", 2, 0, "2022-05-01", "2022-05-01 01:00:00", {-70.8, 151.2, -33.9, 49}},
     {"Drifters", kDriftersCdl, NcFormat::Netcdf4, kGridCells, "lon", "lat", "time", "", "nCells=2", 3, 0, "2023-03-01", "2023-03-01 06:00:00", {-30, -18, 34, 43}},
+    // Observation files whose positions lie over one dimension of any name: a glider (every
+    // variable over time) and a ragged drifter archive (over obs) are their observations,
+    // with no axis to step along; a time series over site steps along its time axis.
+    {"Glider", kGliderCdl, NcFormat::Netcdf4, kGridCells, "lon", "lat", "", "", "nCells=4", 0, 0, "", "", {-73.2, -73.14, 38.5, 38.56}},
+    {"RaggedDrifters", kRaggedDriftersCdl, NcFormat::Netcdf4, kGridCells, "lon", "lat", "", "", "nCells=5", 0, 0, "", "", {-45.5, 150.2, -20.5, 30.3}},
+    {"StationSeries", kStationSeriesCdl, NcFormat::Netcdf4, kGridCells, "lon", "lat", "time", "", "nCells=3", 3, 0, "2023-01-01", "2023-01-01 12:00:00", {5.33, 18.93, 59.94, 69.65}},
+    // A curvilinear grid whose first dimension ncks made the record dimension.
+    {"CurvilinearRecordRows", kCurvilinearRecordRowsCdl, NcFormat::Netcdf4, kGridBfg, "lon", "lat", "time", "", "iMax=3 jMax=4", 2, 0, "2021-01-01", "2021-01-01 03:00:00", {5, 8.4, 40, 42.3}},
     {"StationReports", kStationReportsCdl, NcFormat::Netcdf4, kGridCells, "lon", "lat", "obs_time", "", "nCells=3", 2, 0, "2022-05-01 06:00:00", "2022-05-01 07:00:00", {-70.8, 151.2, -33.9, 49}},
 };
 // clang-format on

@@ -334,7 +334,9 @@ std::vector<SubsetWriter::Written> SubsetWriter::coordinates() const {
         else if (g == levelD)
             list.push_back({-1, v, Role::Level});
         else if (g == cellD)
-            list.push_back({-1, v, Role::Cell});
+            // A coordinate variable that measures its cells (units of its own: a glider's
+            // time(time)) keeps its values; one that only names them gets their numbers.
+            list.push_back({-1, v, nc_.variUnit(v, 1).empty() ? Role::Cell : Role::Described});
     }
     auto taken = [&](Long v) {
         for (const Written& w : list)

@@ -7,6 +7,7 @@
 #include "kelvadlib/IKelvad.h"
 #include "runtime/Convert.h"
 #include "viewer/map/CScale.h"
+#include "viewer/map/GridKinds.h"
 #include "viewer/map/MapGeometry.h"
 #include "viewer/map/MapPositions.h"
 #include "viewer/map/ReadWindow.h"
@@ -263,22 +264,25 @@ void WalkBfgdCells(RenderContext& rc, Long varOrder, bool coordsJFirst, Long iMa
 }
 
 MovingRows MovingRowsOf(const RenderContext& rc) {
+    IKelvad& nc = *rc.coords.clsNC;
+    const Long slot = rc.coords.nNcMain;
+    const Long did = MovingDimension(MapKindOf(nc.GridType(slot)), nc, slot);
+    if (did < 0) return {};
     MovingRows rows;
-    const Long did = Data.clsNC->MovingdId(Data.nNcMain);
-    if (did < 0) return rows;
-    rows.pos = Data.clsNC->indexOfDID(rc.nvar, did, rc.infoSlot);
-    if (rows.pos <= 0) return MovingRows{};
+    rows.pos = nc.indexOfDID(rc.nvar, did, rc.infoSlot);
+    if (rows.pos <= 0) return {};
     if (rows.pos == rc.timePos) {
         rows.first = rc.step;
     } else {
         rows.first = 1;
-        rows.count = Data.clsNC->dimeSize(did + 1, Data.nNcMain);
+        rows.count = nc.dimeSize(did + 1, slot);
     }
     return rows;
 }
 
-bool RowPositions(Long row, VArray<float>& lon, VArray<float>& lat) {
-    return Data.clsNC->FillLonLatAt(lon, lat, row, View.Projection == 1, Data.nNcMain) > 0;
+bool RowPositions(const RenderContext& rc, Long row, VArray<float>& lon, VArray<float>& lat) {
+    return rc.coords.clsNC->FillLonLatAt(lon, lat, row, rc.view.Projection == 1,
+                                         rc.coords.nNcMain) > 0;
 }
 
 void WholeListWindow(RenderContext& rc, Long count) {

@@ -53,12 +53,16 @@ bool fitsXySize(IKelvad& nc, Long n, Long slot) {
     return r >= 1 && UCase(nc.variArrayDimName(n, r, slot)) == "XYSIZE";
 }
 
+Long movingCells(IKelvad& nc, Long slot) {
+    return nc.MovingdId(slot);
+}
+
 // Indexed by grid type; entry 0 stands for no grid and for every type not listed.
 const std::array<MapGridKind, kMapGridKindCount> kKinds = {{
     {kGridNone, WholeVariableWindow, MapPoints::None, MapMesh::None, false, MapProbe::None,
      MapPreview::None, fitsAnything},
     {kGridCells, PointListWindow, MapPoints::Cells, MapMesh::None, true, MapProbe::Cell,
-     MapPreview::CellList, fitsCells},
+     MapPreview::CellList, fitsCells, movingCells},
     {kGridRegular, RegularGridWindow, MapPoints::None, MapMesh::None, true, MapProbe::GridPoint,
      MapPreview::AxisBoxes, fitsLonLat},
     {kGridBfg, BoundaryFittedWindow, MapPoints::None, MapMesh::None, true,
@@ -77,6 +81,10 @@ const std::array<MapGridKind, kMapGridKindCount> kKinds = {{
 const MapGridKind& MapKindOf(Long gridType) {
     if (gridType < 0 || gridType >= kMapGridKindCount) return kKinds[0];
     return kKinds[static_cast<std::size_t>(gridType)];
+}
+
+Long MovingDimension(const MapGridKind& kind, IKelvad& nc, Long slot) {
+    return kind.movesAlong != nullptr ? kind.movesAlong(nc, slot) : Long{-1};
 }
 
 ValuePoints PointsOfValues(const MapGridKind& kind, IKelvad& nc, Long nvar, Long slot) {

@@ -56,6 +56,10 @@ struct MapGridKind {
     // Whether the last dimensions of variable n of slot are the horizontal ones of the slot's
     // grid: the pick list offers only those.
     bool (*fitsGrid)(IKelvad& nc, Long n, Long slot) = nullptr;
+    // Points that may move (drifters along the time axis, the observations of trajectories by
+    // trajectory): the dimension id they move along in slot, -1 when they stay where they are.
+    // nullptr for a kind whose points never move.
+    Long (*movesAlong)(IKelvad& nc, Long slot) = nullptr;
 };
 
 // The number of places in tables keyed by kind (kGridNone .. kGridFvMesh).
@@ -64,6 +68,10 @@ inline constexpr Long kMapGridKindCount = 7;
 // The entry of gridType; a type without horizontal coordinates, or one the viewer does not
 // know, gets the entry of no grid (index 0).
 const MapGridKind& MapKindOf(Long gridType);
+
+// The dimension id along which the points of slot move (MapGridKind::movesAlong); -1 when they
+// stay where they are, the kind's points never moving included.
+Long MovingDimension(const MapGridKind& kind, IKelvad& nc, Long slot);
 
 // The positions the values of variable nvar (of dataset slot) lie at on a point-list kind, and
 // their number; null arrays when they cannot be placed (a finite-volume variable on neither

@@ -236,9 +236,11 @@ struct MovingRows {
     Long first = 1;
     Long count = 1;
 };
+// The moving cells are the kind's (MapGridKind::movesAlong) of the drawing's dataset.
 MovingRows MovingRowsOf(const RenderContext& rc);
-// The cells' positions in row `row`, in map units. False when the dataset gives none.
-bool RowPositions(Long row, VArray<float>& lon, VArray<float>& lat);
+// The cells' positions in row `row`, in the drawing's map units. False when the dataset gives
+// none.
+bool RowPositions(const RenderContext& rc, Long row, VArray<float>& lon, VArray<float>& lat);
 
 // ---- Whole-list windows ------------------------------------------------------------------------
 // The window of a whole point list: startp, countp, stride redimensioned to 1 .. nd, every

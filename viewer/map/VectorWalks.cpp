@@ -108,7 +108,7 @@ bool DrawCellArrowsStep(RenderContext& rc, VectorFrame& vf, MissingPoint missing
     for (Long i = 0; ok && i < rows.count; ++i) {
         const Long row = rows.first + i;
         if (rows.pos != rc.timePos) rc.win.startp(rows.pos) = row;
-        const bool placed = RowPositions(row, lon, lat);
+        const bool placed = RowPositions(rc, row, lon, lat);
         ok = DrawListArrowsStep(rc, vf, placed ? &lon : nullptr, placed ? &lat : nullptr, missing);
     }
     rc.win.startp(rows.pos) = kept;

@@ -40,7 +40,7 @@ void drawCells(RenderContext& rc, Long nCells, const MovingRows& rows) {
     }
     VArray<float> lon, lat;
     for (Long i = 0; i < rows.count; ++i)
-        if (RowPositions(rows.first + i, lon, lat))
+        if (RowPositions(rc, rows.first + i, lon, lat))
             WalkPointCells(rc, lon, lat, nCells, rc.win.scalarV, MulL(i, nCells) + 1);
 }
 

@@ -140,12 +140,29 @@ void DrawBoundaryFitted(IKelvad& nc, Long nNc, const ViewBox& view, Marks& marks
     }
 }
 
+// Points 1 .. count of lon and lat, coloured by their number.
+void MarkPoints(const VArray<float>& lon, const VArray<float>& lat, Long count, Marks& marks) {
+    const Long n = MinL(Usable(lon, count), Usable(lat, count));
+    for (Long k = 1; k <= n; ++k)
+        marks.Square(lon(k), lat(k), 1, ValueToColor(static_cast<float>(k)));
+}
+
 // Cells, nodes or elements: every point, no view test (the picture clips).
 void DrawList(Long count, Marks& marks) {
     Scale.ScaleMax = static_cast<float>(count);
-    const Long n = MinL(Usable(Data.lonV, count), Usable(Data.latV, count));
-    for (Long k = 1; k <= n; ++k)
-        marks.Square(Data.lonV(k), Data.latV(k), 1, ValueToColor(static_cast<float>(k)));
+    MarkPoints(Data.lonV, Data.latV, count, marks);
+}
+
+// Cells that move (drifters, trajectories): every position of every row they move along, not
+// only the first position of each cell.
+void DrawMovingList(IKelvad& nc, Long nNc, Long moving, Marks& marks) {
+    const Long count = nc.nCells(nNc);
+    Scale.ScaleMax = static_cast<float>(count);
+    VArray<float> lon, lat;
+    const Long rows = nc.dimeSize(moving + 1, nNc);
+    for (Long row = 1; row <= rows; ++row)
+        if (nc.FillLonLatAt(lon, lat, row, View.Projection == 1, nNc) > 0)
+            MarkPoints(lon, lat, count, marks);
 }
 
 } // namespace
@@ -173,10 +190,15 @@ void DrawDataPoints(Picture& pic, Long nNc) {
     Marks marks(pic);
     const MapGridKind& kind = MapKindOf(Data.clsNC != nullptr ? Data.clsNC->GridType(nNc) : 0);
     switch (kind.preview) {
-    case MapPreview::CellList:
+    case MapPreview::CellList: {
         pic.setDrawMode(kDrawCopyPen);
-        DrawList(Data.clsNC->nCells(nNc), marks);
+        const Long moving = MovingDimension(kind, *Data.clsNC, nNc);
+        if (moving >= 0)
+            DrawMovingList(*Data.clsNC, nNc, moving, marks);
+        else
+            DrawList(Data.clsNC->nCells(nNc), marks);
         break;
+    }
     case MapPreview::AxisBoxes:
         DrawGrid(*Data.clsNC, nNc, view, marks);
         break;

@@ -1,5 +1,6 @@
 #include "viewer/shell/PickList.h"
 
+#include "common/Strings.h"
 #include "common/Ui.h"
 #include "gui/QtText.h"
 #include "kelvadlib/IKelvad.h"
@@ -16,6 +17,10 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 
+#include <set>
+#include <string>
+#include <string_view>
+
 namespace {
 
 IKelvad& dataset() {
@@ -26,6 +31,26 @@ IKelvad& dataset() {
 // A coordinate variable carries the name of its first dimension.
 bool IsCoordinateVariable(IKelvad& nc, Long n, Long slot) {
     return nc.variName(n, slot) == nc.variArrayDimName(n, 1, slot);
+}
+
+// The names that the variables of slot give as coordinates of others: the words of every
+// coordinates attribute (a trajectory's time(trajectory, obs)) and of a UGRID mesh's node, edge
+// and face coordinates (Mesh2_face_x). They place or date values; they are no map of their own.
+std::set<std::string> NamedCoordinates(IKelvad& nc, Long slot) {
+    static const char* const kLists[] = {"coordinates", "node_coordinates", "edge_coordinates",
+                                         "face_coordinates"};
+    std::set<std::string> names;
+    for (Long n = 1; n <= nc.nVars(slot); ++n)
+        for (Long a = 1; a <= nc.variNattri(n, slot); ++a) {
+            const std::string att = nc.variAttName(n, a, slot);
+            for (const char* list : kLists) {
+                if (att != list) continue;
+                const std::string words = nc.variAttValue(n, a, slot);
+                for (const std::string_view w : ListTokens(words))
+                    names.emplace(w);
+            }
+        }
+    return names;
 }
 
 // Selects the first position from the top whose variable number is id.
@@ -87,8 +112,10 @@ OrderVarList MakeOrderVarList() {
     const Long nVars1 = nc.nVars(1);
     const Long lonId = nc.lonvId(1), latId = nc.latvId(1);
     const auto fitsGrid1 = nVars1 > 0 ? MapKindOf(nc.GridType(1)).fitsGrid : nullptr;
+    const std::set<std::string> named1 = NamedCoordinates(nc, 1);
     for (Long n = 1; n <= nVars1; ++n) {
         if (IsCoordinateVariable(nc, n, 1)) continue;
+        if (named1.count(nc.variName(n, 1)) > 0) continue;
         if (n == lonId || n == latId) continue;
         if (nc.variNarray(n, 1) <= 0) continue;
         if (!fitsGrid1(nc, n, 1)) continue;
@@ -98,8 +125,10 @@ OrderVarList MakeOrderVarList() {
     // The second file: only the coordinate and grid tests, on its own records.
     const Long nVars2 = nc.nVars(2);
     const auto fitsGrid2 = nVars2 > 0 ? MapKindOf(nc.GridType(2)).fitsGrid : nullptr;
+    const std::set<std::string> named2 = NamedCoordinates(nc, 2);
     for (Long k = 1; k <= nVars2; ++k) {
         if (IsCoordinateVariable(nc, k, 2)) continue;
+        if (named2.count(nc.variName(k, 2)) > 0) continue;
         if (!fitsGrid2(nc, k, 2)) continue;
         list.entries.push_back(OrderListEntry(nVars1 + k, nc.variName(k, 2)));
         varOfPosition.push_back(k);

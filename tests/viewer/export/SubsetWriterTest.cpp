@@ -4,6 +4,7 @@
 // every refusal and failure leaving the target as it was, a writer killed half way included.
 #include "tests/viewer/export/ExportFixture.h"
 
+#include "tests/support/MovingPoints.h"
 #include "tests/support/PackedGrid.h"
 #include "viewer/export/CreateNc.h"
 #include "viewer/export/NcWriter.h"
@@ -297,6 +298,28 @@ TEST_F(SubsetWriterTest, ACellListKeepsEveryCell) {
     ASSERT_EQ(back->Initialize(out), 1) << back->ErrorMessage();
     EXPECT_EQ(back->GridType(1), kGridCells);
     EXPECT_EQ(back->nCells(1), 36);
+}
+
+// A glider's observations are its cells and its time(time) their coordinate variable: the
+// times are written as the source holds them, not replaced by the cell numbers under units
+// that would date them 1970-01-01 00:00:01 on.
+TEST_F(SubsetWriterTest, ACellCoordinateWithUnitsKeepsItsValues) {
+    const std::string source = dir.file("glider.nc");
+    writeCdl(kGliderCdl, source, NcFormat::Netcdf4);
+    load(source);
+    ASSERT_EQ(Data.clsNC->GridType(1), kGridCells);
+    pick({"temperature"});
+    row(1, 1, 4, 1);
+    const std::string out = dir.file("out.nc");
+    ASSERT_EQ(save(out), 1);
+    EXPECT_EQ(messages(), Strings{});
+    NcRead r(out), src(source);
+    EXPECT_EQ(r.vars(), (Strings{"time(6:time)", "lat(6:time)", "lon(6:time)",
+                                 "temperature(5:time)"}));
+    EXPECT_EQ(r.values("time"), src.values("time"));
+    EXPECT_EQ(r.attText("time", "units"), "seconds since 1970-01-01T00:00:00Z");
+    EXPECT_EQ(r.values("lon"), src.values("lon"));
+    EXPECT_EQ(r.values("temperature"), src.values("temperature"));
 }
 
 // Packed positions are copied as stored, with the attributes that unpack them; levels are

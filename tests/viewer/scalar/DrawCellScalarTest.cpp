@@ -370,6 +370,15 @@ protected:
                 EXPECT_NEAR(boxes[n].at[c], want[c], 1e-3) << n;
         }
     }
+    // The pick drawn at one step on the one-step map: a box at each of points, and no message.
+    void expectStep(Long step, const std::vector<Point>& points) {
+        Data.CurTimeStep = step;
+        ASSERT_EQ(CalculateGridScalar(Data.Picks(1).varNumber, 1), 1);
+        pic.clearRecords();
+        DrawCellScalar(pic);
+        expectBoxes(points);
+        EXPECT_TRUE(ui.boxes.empty());
+    }
 };
 
 TEST_F(MovingCellsTest, EachStepIsDrawnAtThatStepsPositions) {
@@ -387,12 +396,7 @@ TEST_F(MovingCellsTest, EachStepIsDrawnAtThatStepsPositions) {
                           Case{2, {{-29, 41, 15.5f}}}, // buoy 2 has no position: no box at all
                           Case{3, {{-27, 43, 15.2f}, {-18, 34, 18.4f}}}}) {
         SCOPED_TRACE(c.step);
-        Data.CurTimeStep = c.step;
-        ASSERT_EQ(CalculateGridScalar(Data.Picks(1).varNumber, 1), 1);
-        pic.clearRecords();
-        DrawCellScalar(pic);
-        expectBoxes(c.points);
-        EXPECT_TRUE(ui.boxes.empty());
+        expectStep(c.step, c.points);
     }
 
     // Animated from step 2: the last frame is step 3's, at step 3's positions.
@@ -421,6 +425,54 @@ TEST_F(MovingCellsTest, EveryTrajectoryIsDrawnAtItsOwnPositions) {
     expectBoxes(
         {{-150, 10, 25}, {-149, 11, 25.5f}, {-148, 12, 26}, {160, -40, 12}, {162, -42, 11}});
     EXPECT_TRUE(ui.boxes.empty());
+}
+
+// A glider's track and a drifter archive's ragged array: every observation at the position the
+// file gives it, in file order; one without a position has a value but no box. A time series
+// over site: each step's values at the stations' places.
+TEST_F(MovingCellsTest, SingleAndRaggedTrajectoriesDrawEveryObservation) {
+    struct Case {
+        const char* file;
+        const char* cdl;
+        const char* var;
+        const char* scales;
+        Long step;
+        std::vector<Point> points;
+    };
+    const Case cases[] = {
+        {"glider.nc",
+         kGliderCdl,
+         "temperature",
+         "0  20  10",
+         1,
+         {{-73.2f, 38.5f, 17.2f}, {-73.18f, 38.52f, 16.8f}, {-73.14f, 38.56f, 12.5f}}},
+        {"ragged.nc",
+         kRaggedDriftersCdl,
+         "sst",
+         "0  301  293",
+         1,
+         {{-45.5f, 30.1f, 293.1f},
+          {-45.4f, 30.2f, 293.2f},
+          {-45.3f, 30.3f, 293.4f},
+          {150.2f, -20.5f, 300.5f}}},
+        {"sites.nc",
+         kStationSeriesCdl,
+         "tas",
+         "0  280  260",
+         2,
+         {{10.72f, 59.94f, 272.8f}, {5.33f, 60.38f, 277.1f}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = dir.file(c.file);
+        writeCdl(c.cdl, path, NcFormat::Netcdf4);
+        kelvad.reset(CreateKelvad()); // each file in slot 1 of a dataset object of its own
+        open(path);
+        EXPECT_EQ(Data.clsNC->MovingdId(1), -1);
+        pick(Data.clsNC->variNum(c.var, 1));
+        PutString(c.var, "Scales", Opt.IniFile, c.scales);
+        expectStep(c.step, c.points);
+    }
 }
 
 // ---- Failures on a fake dataset -----------------------------------------------------------------

@@ -7,6 +7,8 @@
 
 #include "gui/Picture.h"
 #include "runtime/Color.h"
+#include "tests/support/MovingPoints.h"
+#include "tests/support/NcBuilder.h"
 #include "viewer/map/CScale.h"
 #include "viewer/map/gencord.h"
 
@@ -192,6 +194,42 @@ TEST_F(DataPointsTest, CellListDrawsEveryCellInCopyMode) {
     expectSquare(marks[0], at(10, 0), 1, ValueToColor(1));
     expectSquare(marks[2], at(50, 2), 1, ValueToColor(3));
     EXPECT_EQ(marks[0].drawMode, kDrawCopyPen);
+}
+
+// Cells that move: every position of every trajectory (or of every step of drifting buoys),
+// coloured by the cell's number; a report without a position has no mark.
+TEST_F(DataPointsTest, MovingCellsMarkEveryPositionOfEveryRow) {
+    struct Case {
+        const char* file;
+        const char* cdl;
+        std::vector<std::pair<float, float>> points; // in marking order
+        std::vector<Long> cells;
+    };
+    const Case cases[] = {
+        {"trajectory.nc",
+         kTrajectoryCdl,
+         {{-150, 10}, {-149, 11}, {-148, 12}, {160, -40}, {162, -42}},
+         {1, 2, 3, 1, 3}},
+        {"drifters.nc",
+         kDriftersCdl,
+         {{-30, 40}, {-20, 35}, {-29, 41}, {-27, 43}, {-18, 34}},
+         {1, 2, 1, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        pic.clearRecords();
+        const std::string path = dir.file(c.file);
+        writeCdl(c.cdl, path, NcFormat::Netcdf4);
+        const Long slot = open(path);
+        view(-180, 180, -60, 60);
+        DrawDataPoints(pic, slot);
+        const auto marks = filledBoxes();
+        ASSERT_EQ(marks.size(), c.points.size());
+        for (size_t n = 0; n < marks.size(); ++n)
+            expectSquare(marks[n], at(c.points[n].first, c.points[n].second), 1,
+                         ValueToColor(static_cast<float>(c.cells[n])));
+        EXPECT_TRUE(ui.boxes.empty());
+    }
 }
 
 TEST_F(DataPointsTest, BoundaryFittedOrdersAndTheGridiAlternation) {

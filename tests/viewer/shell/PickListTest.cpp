@@ -3,6 +3,9 @@
 #include "tests/viewer/OrderWinFixture.h"
 
 #include "runtime/Strings.h"
+#include "tests/support/MeshFiles.h"
+#include "tests/support/MovingPoints.h"
+#include "tests/support/NcBuilder.h"
 #include "viewer/map/ReadWindow.h"
 #include "viewer/shell/PickList.h"
 
@@ -63,6 +66,30 @@ TEST_F(PickListTest, LeavesOutCoordinatesAndMisplacedHorizontalDimensions) {
     EXPECT_EQ(list.entries, (Strings{" 5: temp", " 6: mask", "10: swapped"}));
     // No vector pair: nothing preselected among several entries.
     EXPECT_TRUE(list.selected.empty());
+}
+
+// Variables that others name as their coordinates place or date the values: a trajectory's
+// time(trajectory, obs), a drifter archive's time(obs), a glider's depth(time) and a UGRID
+// mesh's face centres are not offered, though they lie over the grid's points.
+TEST_F(PickListTest, LeavesOutWhatOtherVariablesNameAsTheirCoordinates) {
+    struct Case {
+        const char* file;
+        const char* cdl;
+        Strings entries;
+    };
+    const Case cases[] = {
+        {"trajectory.nc", kTrajectoryCdl, {" 5: temp"}},
+        {"ragged.nc", kRaggedDriftersCdl, {" 6: sst", " 7: ve"}},
+        {"glider.nc", kGliderCdl, {" 6: temperature", " 7: salinity"}},
+        {"dflow.nc", kDflowCdl, {" 9: mesh2d_s1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = dir.file(c.file);
+        writeCdl(c.cdl, path, NcFormat::Netcdf4);
+        load(path);
+        EXPECT_EQ(MakeOrderVarList().entries, c.entries);
+    }
 }
 
 TEST_F(PickListTest, EntryNumbersAndTheirDecoding) {
