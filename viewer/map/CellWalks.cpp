@@ -7,6 +7,7 @@
 #include "kelvadlib/IKelvad.h"
 #include "runtime/Convert.h"
 #include "viewer/map/CScale.h"
+#include "viewer/map/GridKinds.h"
 #include "viewer/map/MapGeometry.h"
 #include "viewer/map/MapPositions.h"
 #include "viewer/map/ReadWindow.h"
@@ -291,5 +292,6 @@ void WholeListWindow(RenderContext& rc, Long count) {
         for (Long d = 1; d <= rc.nd; ++d)
             (*arr)(d) = 1;
     }
-    if (rc.nd >= 1) rc.win.countp(rc.nd) = count;
+    // The points' dimension is the last, or the one before the levels.
+    if (rc.nd >= 1) rc.win.countp(PointDimPosition(*Data.clsNC, rc.nvar, rc.infoSlot)) = count;
 }
