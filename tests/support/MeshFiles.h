@@ -140,7 +140,8 @@ data:
 
 // kMpasCdl: MPAS output, its positions in radians with no standard_name, its steps dated only
 // in the text of xtime. Four cells at 250 .. 253 degrees east, 40 .. 43 north, one degree
-// apart; theta over (Time, nCells, nVertLevels), two steps of 290 + 2 (cell - 1) + level - 1.
+// apart; theta over (Time, nCells, nVertLevels), two steps of 290 + 2 (cell - 1) + level - 1, and
+// a wind eastward (1, 0) at level 1 and northward (0, 1) at level 2.
 inline const char* const kMpasCdl =
     R"cdl(netcdf mpas {
 dimensions:
@@ -171,8 +172,16 @@ variables:
     areaCell:units = "m^2" ;
   float theta(Time, nCells, nVertLevels) ;
     theta:units = "K" ; theta:long_name = "Potential temperature" ;
+  float uReconstructZonal(Time, nCells, nVertLevels) ;
+    uReconstructZonal:units = "m s^{-1}" ;
+    uReconstructZonal:long_name = "Zonal component of reconstructed horizontal velocity at cell centers" ;
+  float uReconstructMeridional(Time, nCells, nVertLevels) ;
+    uReconstructMeridional:units = "m s^{-1}" ;
+    uReconstructMeridional:long_name = "Meridional component of reconstructed horizontal velocity at cell centers" ;
 data:
   theta = 290, 291, 292, 293, 294, 295, 296, 297, 290, 291, 292, 293, 294, 295, 296, 297 ;
+  uReconstructZonal = 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0 ;
+  uReconstructMeridional = 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1 ;
   latCell = 0.6981317, 0.7155850, 0.7330383, 0.7504916 ;
   lonCell = 4.3633231, 4.3807764, 4.3982297, 4.4156830 ;
   latEdge = 0.1, 0.2, 0.3, 0.4, 0.5 ;
