@@ -339,28 +339,72 @@ double firstNodeNumber(const NcfRec& r, const std::string& startIndex,
     return !usesZero && !columnStarts && largest <= numbered ? 1 : 0;
 }
 
-// A table of four corners (SCHISM, D-Flow FM) holds triangles and quadrangles; a triangle's
-// fourth corner is padding: the variable's _FillValue, or any value below the first node
-// number (-1, as some writers pad). A number repeating one of the first three corners also
-// leaves a triangle.
-struct Padding {
-    bool possible = false; // a table of four corners
+// How the rows of a corner table are read. A row of a UGRID face table is a polygon, its
+// corners in order and the unused columns at its end padded; a table of four corners (SCHISM,
+// D-Flow FM) holds triangles and quadrangles the same way. Any other table holds triangles:
+// three corners, of which a six-node finite-element triangle gives its first three.
+struct FaceRows {
+    std::size_t used = 3; // the columns read
     bool hasFill = false;
     int fill = 0;
+    // From the fourth column on a row may end early: the padding is the variable's _FillValue,
+    // or any value below the first node number (-1, as some writers pad).
+    bool padded() const { return used > 3; }
+    bool mayPad(std::size_t column) const { return padded() && column >= 3; }
     // Padding whatever the first node number (which is not known before the padding is left
     // out of its guess).
-    bool sure(int value) const { return possible && ((hasFill && value == fill) || value < 0); }
+    bool sure(int value) const { return (hasFill && value == fill) || value < 0; }
 };
 
-// The values of the table that name nodes.
-template <class IsFourth>
-std::vector<int> nodeNumbers(const std::vector<int>& buf, const Padding& pad,
-                             IsFourth fourthCorner) {
+FaceRows faceRows(const NcfRec& r, const std::string& fill) {
+    FaceRows rows;
+    const bool polygons = r.faceNodes_vId > 0 || r.nSide == 4;
+    rows.used = polygons ? static_cast<std::size_t>(r.nSide) : std::size_t{3};
+    rows.hasFill = !Trim(fill).empty();
+    if (rows.hasFill) rows.fill = static_cast<int>(Val(fill));
+    return rows;
+}
+
+// The values of the table that name nodes: the table without its padding.
+template <class ColumnOf>
+std::vector<int> nodeNumbers(const std::vector<int>& buf, const FaceRows& rows, ColumnOf columnOf) {
     std::vector<int> out;
     out.reserve(buf.size());
     for (std::size_t k = 0; k < buf.size(); ++k)
-        if (!(fourthCorner(k) && pad.sure(buf[k]))) out.push_back(buf[k]);
+        if (!(rows.mayPad(columnOf(k)) && rows.sure(buf[k]))) out.push_back(buf[k]);
     return out;
+}
+
+// The corners of one row in order, up to its padding: from the fourth column on, padding or a
+// number below the first node number ends the row, and a corner that repeats an earlier one
+// (a row padded with its own corners) adds nothing. value(i) is the row's i-th number and
+// node(i) the node it names. False, with bad set to it, for a node outside 1 .. nNodes.
+template <class Value, class Node>
+bool faceCorners(const FaceRows& rows, double base, Long nNodes, Value value, Node node,
+                 std::vector<Long>& face, Long& bad) {
+    face.clear();
+    for (std::size_t i = 0; i < rows.used; ++i) {
+        const int v = value(i);
+        if (rows.mayPad(i) && (rows.sure(v) || v < base)) break;
+        const Long c = node(i);
+        if (c < 1 || c > nNodes) {
+            bad = c;
+            return false;
+        }
+        if (i < 3 || std::find(face.begin(), face.end(), c) == face.end()) face.push_back(c);
+    }
+    return true;
+}
+
+// The triangles of one face whose corners are in order: a fan from its first corner, k
+// corners giving k - 2 triangles (a quadrangle split along its diagonal from the first corner,
+// the second half adding the fourth corner last).
+void fanTriangles(const std::vector<Long>& face, Long element, std::vector<Long>& corners,
+                  std::vector<Long>& from) {
+    for (std::size_t i = 1; i + 1 < face.size(); ++i) {
+        corners.insert(corners.end(), {face[0], face[i], face[i + 1]});
+        from.push_back(element);
+    }
 }
 
 // The whole table in one read: over OPeNDAP every read is a request of its own. The netCDF
@@ -420,51 +464,32 @@ Long Kelvad::doFill_NodeMesh(Long nNc, VArray<Long>& node1, VArray<Long>& node2,
             if (k >= buf.size()) throw RuntimeError(err::Subscript);
             return k;
         };
-        Padding pad;
-        pad.possible = r.nSide == 4;
-        const std::string fill = GetAttVbyVarNumbyAttname(found, "_FillValue", nNc);
-        pad.hasFill = !Trim(fill).empty();
-        if (pad.hasFill) pad.fill = static_cast<int>(Val(fill));
-        const auto fourthCorner = [&](std::size_t k) {
-            return (shape.cornersFirst ? k / nElements : k % nSide) == 3;
+        const FaceRows rows = faceRows(r, GetAttVbyVarNumbyAttname(found, "_FillValue", nNc));
+        const auto columnOf = [&](std::size_t k) {
+            return shape.cornersFirst ? k / nElements : k % nSide;
         };
         const std::string startIndex = GetAttVbyVarNumbyAttname(found, "start_index", nNc);
         const double base =
-            pad.possible ? firstNodeNumber(r, startIndex, nodeNumbers(buf, pad, fourthCorner))
-                         : firstNodeNumber(r, startIndex, buf);
+            rows.padded() ? firstNodeNumber(r, startIndex, nodeNumbers(buf, rows, columnOf))
+                          : firstNodeNumber(r, startIndex, buf);
 
-        // Each element's first three corners; with layers the file numbers every node of a
-        // column, and the division folds such a number onto its horizontal node.
+        // With layers the file numbers every node of a column, and the division folds such a
+        // number onto its horizontal node.
         const double perColumn = r.FV_layers + 1.0;
         auto node = [&](std::size_t k) {
             return AddL(CLng(Fix(Div(buf[k] - base, perColumn))), 1);
         };
-        std::vector<Long> corners, from;
+        std::vector<Long> corners, from, face;
         corners.reserve(3 * nElements);
         from.reserve(nElements);
         for (Long n = 1; n <= r.nElements; ++n) {
-            Long c[4] = {0, 0, 0, 0};
-            Long count = 3;
-            for (std::size_t i = 0; i < 4; ++i) {
-                if (i == 3) {
-                    if (!pad.possible) break;
-                    const int value = buf[at(n, 3)];
-                    if (pad.sure(value) || value < base) break;
-                }
-                c[i] = node(at(n, i));
-                if (c[i] < 1 || c[i] > r.nNodes)
-                    return fail(tag + "Node number " + CStr(c[i]) + " of element " + CStr(n) +
-                                " is outside 1 to " + CStr(r.nNodes));
-                if (i == 3 && c[3] != c[0] && c[3] != c[1] && c[3] != c[2]) count = 4;
-            }
-            // A quadrangle is split along its diagonal from the first corner: the second half
-            // adds the fourth corner last.
-            corners.insert(corners.end(), {c[0], c[1], c[2]});
-            from.push_back(n);
-            if (count == 4) {
-                corners.insert(corners.end(), {c[0], c[2], c[3]});
-                from.push_back(n);
-            }
+            Long bad = 0;
+            if (!faceCorners(
+                    rows, base, r.nNodes, [&](std::size_t i) { return buf[at(n, i)]; },
+                    [&](std::size_t i) { return node(at(n, i)); }, face, bad))
+                return fail(tag + "Node number " + CStr(bad) + " of element " + CStr(n) +
+                            " is outside 1 to " + CStr(r.nNodes));
+            fanTriangles(face, n, corners, from);
         }
         const Long triangles = static_cast<Long>(from.size());
         VArray<Long> n1(1, triangles), n2(1, triangles), n3(1, triangles), src(1, triangles);

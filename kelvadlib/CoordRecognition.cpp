@@ -16,6 +16,9 @@
 
 namespace {
 
+// The dimensions of MPAS's cells, edges and vertices.
+constexpr const char* kMpasPoints = "nCells nEdges nVertices";
+
 // A failure of the recognition: its text goes to ErrorMessage and the run ends with -1.
 struct Unrecognised {
     const char* text;
@@ -88,6 +91,7 @@ void resetRoles(NcfRec& r) {
     r.time_dId = -1;
     r.nTime = 0;
     r.level_dId = -1;
+    r.levelsNumbered = false;
     r.kCell_dId = -1;
     r.kMax = 0;
     r.TimePick = -1;
@@ -328,10 +332,12 @@ bool takeObservationList(NcfRec& r) {
 
 // A mesh: finite elements when the coordinates lie on the nodes, finite volumes when they lie
 // on the elements. Its elements have three corners, six (the first three taken), or up to four
-// (triangles padded and quadrangles, as SCHISM and D-Flow FM write them).
+// (triangles padded and quadrangles, as SCHISM and D-Flow FM write them); the faces of a UGRID
+// mesh are polygons of any number of corners.
 void setMeshLayout(Kelvad& kv, NcfRec& r) {
-    if (r.nSide != 3 && r.nSide != 4 && r.nSide != 6)
-        throw Unrecognised{"[pickCoordVariables] ncf(nH).nSide <> 3 or 6 "};
+    const bool sidesFit =
+        r.faceNodes_vId > 0 ? r.nSide >= 3 : r.nSide == 3 || r.nSide == 4 || r.nSide == 6;
+    if (!sidesFit) throw Unrecognised{"[pickCoordVariables] ncf(nH).nSide <> 3 or 6 "};
     const Long first = r.vari(r.lon_vId).arrayDimId(1);
     if (first == r.node_dId) {
         r.LLbyNodeOrEleement = 1;
@@ -345,6 +351,18 @@ void setMeshLayout(Kelvad& kv, NcfRec& r) {
     }
 }
 
+// MPAS places its cells, edges and vertices each over a dimension of its own: positions over
+// one of them are a list of points over it, whichever of the others the file holds too.
+bool takeMpasPoints(NcfRec& r) {
+    const Long d = r.vari(r.lon_vId).arrayDimId(1);
+    if (r.vari(r.lat_vId).arrayDimId(1) != d || !InAliasList(r.dime(d + 1).name, kMpasPoints))
+        return false;
+    r.nCell_dId = d;
+    r.nCells = dimSize(r, d);
+    r.GridType = kGridCells;
+    return true;
+}
+
 // 4, one-dimensional coordinates: two axes, a cell list or a mesh. True for a mesh, whose
 // coordinates step 5 may take from other variables.
 bool setOneDimensionalLayout(Kelvad& kv, NcfRec& r) {
@@ -356,6 +374,7 @@ bool setOneDimensionalLayout(Kelvad& kv, NcfRec& r) {
     }
     if (r.lon_dId >= 0 || r.lat_dId >= 0)
         throw Unrecognised{"[pickCoordVariables] Inconsistent Lon_dID vs Lat_dID"};
+    if (takeMpasPoints(r)) return false;
     if (r.nCell_dId >= 0 && r.node_dId >= 0)
         throw Unrecognised{"[pickCoordVariables] nCell_dId >= 0 And node_dId >= 0"};
     if (r.nCell_dId >= 0 || takeObservationList(r)) {
@@ -453,9 +472,15 @@ bool takeMeshTopology(Kelvad& kv, Long nH, NcfRec& r) {
     r.faceNodes_vId = table;
     setMeshLayout(kv, r);
     const std::string centres = attOf(t, "face_coordinates");
-    if (CountTokens(centres) >= 2 && varNamed(r, GetToken(centres, 1)) > 0 &&
-        varNamed(r, GetToken(centres, 2)) > 0)
-        placeElementsToo(r);
+    const bool facesPlaced = CountTokens(centres) >= 2 && varNamed(r, GetToken(centres, 1)) > 0 &&
+                             varNamed(r, GetToken(centres, 2)) > 0;
+    // Face coordinates are optional (SCHISM writes none): values over the faces are then placed
+    // at the mean of each face's corners.
+    const bool faceValues =
+        firstVar(r, [&](const VariRec& v) {
+            return &v != &tv && v.narray >= 1 && v.arrayDimId(v.narray) == r.elem_dId;
+        }) > 0;
+    if (facesPlaced || faceValues) placeElementsToo(r);
     return true;
 }
 
@@ -589,6 +614,25 @@ bool saysVertical(const VariRec& v) {
     return PressureUnitText(attOf(v, "units"));
 }
 
+// Fields over the records, the cells and one more dimension (MPAS writes theta(Time, nCells,
+// nVertLevels)) and no variable of levels: that dimension is the level axis, its levels
+// numbered.
+void takeLevelsAfterCells(NcfRec& r) {
+    const Long records = r.UnLimDId >= 0 ? r.UnLimDId : r.time_dId;
+    if (records < 0 || r.nCell_dId < 0) return;
+    const Long n = firstVar(r, [&](const VariRec& v) {
+        if (v.narray != 3 || v.type == NC_CHAR) return false;
+        const Long k = v.arrayDimId(3);
+        return v.arrayDimId(1) == records && v.arrayDimId(2) == r.nCell_dId && k != records &&
+               k != r.nCell_dId;
+    });
+    if (n == 0) return;
+    r.level_dId = r.vari(n).arrayDimId(3);
+    r.kCell_dId = r.level_dId;
+    r.levelsNumbered = true;
+    r.kMax = dimSize(r, r.level_dId);
+}
+
 // 8. Vertical coordinate of any grid but GMT's (whose z range is its level variable): a
 // coordinate variable of the list, else a one-dimensional variable of the list, else a
 // coordinate variable that says it is vertical (lev_2, z_l, s_rho, pressure_level, ...), else
@@ -642,7 +686,11 @@ void findVerticalAxis(const Kelvad& kv, NcfRec& r) {
             r.level_vId = z;
         }
     }
-    if (z > 0) r.kMax = dimSize(r, r.level_dId);
+    if (z == 0) {
+        takeLevelsAfterCells(r);
+        return;
+    }
+    r.kMax = dimSize(r, r.level_dId);
 }
 
 // 9. The axes found.

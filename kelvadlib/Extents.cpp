@@ -576,6 +576,12 @@ Long Kelvad::SetVerticalExtent(Long nH) {
         NcfRec& r = ncf(nH);
         if (r.kMax < 1) return 0;
         r.vCoordArr.ReDim(0, r.kMax);
+        // A level axis that no variable gives (MPAS's nVertLevels): the levels are numbered.
+        if (r.levelsNumbered) {
+            for (Long k = 1; k <= r.kMax; ++k)
+                r.vCoordArr(k) = k;
+            return 1;
+        }
         try {
             check(ReopenSlot(nH));
             const VariRec& v = r.vari(r.level_vId);

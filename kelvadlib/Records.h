@@ -132,6 +132,8 @@ struct NcfRec {
     Long time_dId = 0, time_vId = 0;
     Long TimePick = 0;
     Long level_dId = 0, level_vId = 0;
+    // A level axis that no variable gives (MPAS's nVertLevels): its levels are numbered.
+    bool levelsNumbered = false;
     Long LevelPick = 0;
     Long nCell_dId = 0, node_dId = 0, elem_dId = 0;
     Long face_dId = 0;

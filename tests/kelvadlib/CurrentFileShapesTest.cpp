@@ -441,6 +441,56 @@ data:
 }
 )cdl";
 
+// Two hexagons sharing an edge, each row of the face table a hexagon counted from 1; no face
+// coordinates and only node values.
+const char* const kUgridHexagonsCdl =
+    R"cdl(netcdf hexagons {
+dimensions:
+  mesh_nNodes = 10 ; mesh_nFaces = 2 ; mesh_nMax_face_nodes = 6 ; time = 1 ;
+variables:
+  int mesh ;
+    mesh:cf_role = "mesh_topology" ; mesh:topology_dimension = 2 ;
+    mesh:node_coordinates = "mesh_node_x mesh_node_y" ;
+    mesh:face_node_connectivity = "mesh_face_nodes" ;
+  int mesh_face_nodes(mesh_nFaces, mesh_nMax_face_nodes) ;
+    mesh_face_nodes:cf_role = "face_node_connectivity" ; mesh_face_nodes:start_index = 1 ;
+  double mesh_node_x(mesh_nNodes) ;
+    mesh_node_x:standard_name = "longitude" ; mesh_node_x:units = "degrees_east" ;
+  double mesh_node_y(mesh_nNodes) ;
+    mesh_node_y:standard_name = "latitude" ; mesh_node_y:units = "degrees_north" ;
+  double time(time) ;
+    time:units = "days since 2020-01-01" ;
+  float zeta(time, mesh_nNodes) ;
+    zeta:mesh = "mesh" ; zeta:location = "node" ;
+data:
+  mesh_face_nodes = 1, 2, 3, 4, 5, 6, 7, 8, 9, 2, 1, 10 ;
+  mesh_node_x = 10.1, 10.05, 9.95, 9.9, 9.95, 10.05, 10.25, 10.2, 10.1, 10.2 ;
+  mesh_node_y = 50, 50.0866, 50.0866, 50, 49.9134, 49.9134, 50.0866, 50.1732, 50.1732, 50 ;
+  time = 0 ;
+  zeta = 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 ;
+}
+)cdl";
+
+// A finite-element mesh of six-node (quadratic) triangles, named by the alias lists and not
+// UGRID: the corners come first in each row, then the three mid-side nodes.
+const char* const kSixNodeTrianglesCdl =
+    R"cdl(netcdf quadratic {
+dimensions:
+  node = 12 ; nele = 2 ; nface = 6 ;
+variables:
+  float lon(node) ;
+    lon:units = "degrees_east" ;
+  float lat(node) ;
+    lat:units = "degrees_north" ;
+  int ele(nele, nface) ;
+  float depth(node) ;
+data:
+  lon = 3, 3.2, 3, 3.1, 3.1, 3, 3.2, 3.4, 3.2, 3.3, 3.3, 3.2 ;
+  lat = 51, 51, 51.2, 51, 51.1, 51.1, 51, 51, 51.2, 51, 51.1, 51.1 ;
+  ele = 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 ;
+}
+)cdl";
+
 const char* const kIconCdl =
     R"cdl(netcdf icon {
 dimensions:
@@ -468,48 +518,6 @@ data:
   clat = 0.8726646, 0.8744099, 0.8761552, 0.8779006 ;
   height = 1, 2 ;
   time = 0.25, 0.5 ;
-})cdl";
-
-// MPAS writes its positions in radians with no standard_name, and dates its steps only in
-// the text of xtime.
-const char* const kMpasCdl =
-    R"cdl(netcdf mpas {
-dimensions:
-  Time = UNLIMITED ; StrLen = 64 ; nCells = 4 ; nEdges = 5 ; nVertices = 2 ; maxEdges = 6 ;
-  vertexDegree = 3 ; nVertLevels = 2 ;
-variables:
-  char xtime(Time, StrLen) ;
-    xtime:units = "unitless" ; xtime:long_name = "model time, with format YYYY-MM-DD_hh:mm:ss" ;
-  double latCell(nCells) ;
-    latCell:units = "radians" ; latCell:long_name = "Latitude of cell centers" ;
-  double lonCell(nCells) ;
-    lonCell:units = "radians" ; lonCell:long_name = "Longitude of cell centers" ;
-  double xCell(nCells) ;
-    xCell:units = "m" ; xCell:long_name = "Cartesian x-coordinate of cells" ;
-  double latEdge(nEdges) ;
-    latEdge:units = "radians" ; latEdge:long_name = "Latitude of edge midpoints" ;
-  double lonEdge(nEdges) ;
-    lonEdge:units = "radians" ; lonEdge:long_name = "Longitude of edge midpoints" ;
-  double latVertex(nVertices) ;
-    latVertex:units = "radians" ; latVertex:long_name = "Latitude of vertices" ;
-  double lonVertex(nVertices) ;
-    lonVertex:units = "radians" ; lonVertex:long_name = "Longitude of vertices" ;
-  int nEdgesOnCell(nCells) ;
-    nEdgesOnCell:units = "-" ;
-  int cellsOnVertex(nVertices, vertexDegree) ;
-    cellsOnVertex:units = "-" ;
-  double areaCell(nCells) ;
-    areaCell:units = "m^2" ;
-  float theta(Time, nCells, nVertLevels) ;
-    theta:units = "K" ; theta:long_name = "Potential temperature" ;
-data:
-  theta = 290, 291, 292, 293, 294, 295, 296, 297, 290, 291, 292, 293, 294, 295, 296, 297 ;
-  latCell = 0.6981317, 0.7155850, 0.7330383, 0.7504916 ;
-  lonCell = 4.3633231, 4.3807764, 4.3982297, 4.4156830 ;
-  latEdge = 0.1, 0.2, 0.3, 0.4, 0.5 ;
-  lonEdge = 0.1, 0.2, 0.3, 0.4, 0.5 ;
-  latVertex = -1, -1.1 ;
-  lonVertex = 6, 6.1 ;
 })cdl";
 
 // The same ICON file after CDO's conversion, which writes each time as its date.
@@ -675,7 +683,12 @@ const Shape kShapes[] = {
     {"Dflow", kDflowCdl, NcFormat::Netcdf4, kGridFvMesh, "mesh2d_node_x", "mesh2d_node_y", "time", "", "nNodes=6 nElements=3 nSide=4", 2, 0, "2001-01-01", "2001-01-01 00:10:00", {4, 4.2, 52, 52.1}},
     {"UgridQuads", kUgridQuadsCdl, NcFormat::Classic, kGridFeMesh, "mesh_node_x", "mesh_node_y", "time", "", "nNodes=7 nElements=3 nSide=4", 2, 0, "2022-06-01", "2022-06-01 06:00:00", {10, 10.3, 54, 54.1}},
     {"Icon", kIconCdl, NcFormat::Netcdf4, kGridCells, "clon", "clat", "time", "height", "nCells=4", 2, 2, "2021-07-01 06:00:00", "2021-07-01 12:00:00", {10, 10.3, 50, 50.3}},
-    {"Mpas", kMpasCdl, NcFormat::Netcdf4, kGridCells, "lonCell", "latCell", "", "", "nCells=4", 0, 0, "", "", {250, 253, 40, 43}},
+    {"Mpas", kMpasCdl, NcFormat::Netcdf4, kGridCells, "lonCell", "latCell", "", "", "nCells=4", 0, 2, "", "", {250, 253, 40, 43}},
+    {"MpasVertices", kMpasVerticesCdl, NcFormat::Classic, kGridCells, "lonVertex", "latVertex", "", "", "nCells=4", 0, 2, "", "", {250, 253, 40, 43}},
+    {"UgridPolygons", kUgridPolygonsCdl, NcFormat::Netcdf4, kGridFvMesh, "Mesh2_node_x", "Mesh2_node_y", "time", "", "nNodes=9 nElements=3 nSide=5", 2, 0, "2021-06-01", "2021-06-01 01:00:00", {5, 5.3, 53, 53.18}},
+    {"UgridHexagons", kUgridHexagonsCdl, NcFormat::Classic, kGridFeMesh, "mesh_node_x", "mesh_node_y", "time", "", "nNodes=10 nElements=2 nSide=6", 1, 0, "2020-01-01", "", {9.9, 10.25, 49.9134, 50.1732}},
+    {"SixNodeTriangles", kSixNodeTrianglesCdl, NcFormat::Classic, kGridFeMesh, "lon", "lat", "", "", "nNodes=12 nElements=2 nSide=6", 0, 0, "", "", {3, 3.4, 51, 51.2}},
+    {"SchismWithoutFaceXy", kSchismWithoutFaceXyCdl, NcFormat::Netcdf4, kGridFvMesh, "SCHISM_hgrid_node_x", "SCHISM_hgrid_node_y", "time", "", "nNodes=6 nElements=3 nSide=4", 2, 0, "2018-09-01 01:00:00", "2018-09-01 02:00:00", {-76, -75.8, 37, 37.1}},
     {"IconAbsoluteDates", kIconAbsoluteCdl.c_str(), NcFormat::Netcdf4, kGridCells, "clon", "clat", "time", "height", "nCells=4", 2, 2, "2098-11-18 06:00:00", "2098-11-19", {10, 10.3, 50, 50.3}},
     {"TemperatureClasses", kTemperatureClassesCdl, NcFormat::Classic, kGridRegular, "lon", "lat", "time", "", "nLon=4 nLat=3", 2, 0, "2000-01-16 12:00:00", "2000-02-15", {100, 103, 10, 12}},
     {"HourlyStations", kHourlyStationsCdl, NcFormat::Classic, kGridCells, "lon", "lat", "hour", "", "nCells=3", 2, 0, "2022-05-01", "2022-05-01 01:00:00", {-70.8, 151.2, -33.9, 49}},
@@ -819,9 +832,10 @@ TEST_F(ShapeFiles, SigmaLayersOverNodesAreTheLevelAxis) {
 }
 
 // Face tables of four columns: a padded row is one triangle and a quadrangle two, split along
-// its diagonal from its first corner; the elements stay the file's faces, each placed at the
+// its diagonal from its first corner; a UGRID row of any length is a polygon, fanned from its
+// first corner into k - 2 triangles. The elements stay the file's faces, each placed at the
 // mean of its corners, and an element variable keeps one value per face.
-TEST_F(ShapeFiles, FourColumnFaceTablesGiveTrianglesAndKeepTheirFaces) {
+TEST_F(ShapeFiles, FaceTablesGiveTrianglesAndKeepTheirFaces) {
     struct Case {
         const char* name;
         std::vector<std::vector<Long>> triangles;
@@ -830,6 +844,13 @@ TEST_F(ShapeFiles, FourColumnFaceTablesGiveTrianglesAndKeepTheirFaces) {
         {"Schism", {{1, 2, 4}, {2, 5, 4}, {2, 3, 5}, {3, 6, 5}}},
         {"Dflow", {{1, 2, 5}, {1, 5, 4}, {2, 3, 5}, {3, 6, 5}}},
         {"UgridQuads", {{1, 2, 5}, {1, 5, 4}, {2, 3, 6}, {2, 6, 5}, {3, 7, 6}}},
+        {"SchismWithoutFaceXy", {{1, 2, 5}, {1, 5, 4}, {2, 3, 5}, {3, 6, 5}}},
+        // UGRID rows of five and six columns: each face the fan from its first corner.
+        {"UgridPolygons", {{1, 2, 6}, {1, 6, 9}, {1, 9, 5}, {2, 3, 7}, {2, 7, 6}, {3, 4, 8}}},
+        {"UgridHexagons",
+         {{1, 2, 3}, {1, 3, 4}, {1, 4, 5}, {1, 5, 6}, {7, 8, 9}, {7, 9, 2}, {7, 2, 1}, {7, 1, 10}}},
+        // Six-node finite-element triangles of a mesh that is not UGRID: their first three.
+        {"SixNodeTriangles", {{1, 2, 3}, {7, 8, 9}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -852,6 +873,75 @@ TEST_F(ShapeFiles, FourColumnFaceTablesGiveTrianglesAndKeepTheirFaces) {
     ASSERT_EQ(k->GetVarFloat(k->variNum("mesh2d_s1"), s1).toLong(), 6) << k->ErrorMessage();
     EXPECT_EQ(s1(1), 1.0f);
     EXPECT_EQ(s1(4), 4.0f); // step 2, the quadrangle
+}
+
+// A UGRID pentagon is placed at the mean of its five corners (not at the face_x the file
+// gives), and a face variable is read with one value per face.
+TEST_F(ShapeFiles, PolygonFacesLieAtTheMeanOfTheirCorners) {
+    open(std::string("UgridPolygons"));
+    VArray<float> lon, lat; // never dimensioned: the faces
+    ASSERT_EQ(k->FillLonLatDeg(lon, lat), 1) << k->ErrorMessage();
+    ASSERT_EQ(lon.UBound(), 3);
+    EXPECT_NEAR(lon(1), (5 + 5.1 + 5.1 + 5.05 + 5) / 5, 1e-5);
+    EXPECT_NEAR(lat(1), (53 + 53 + 53.1 + 53.18 + 53.1) / 5, 1e-5);
+    EXPECT_NEAR(lon(2), 5.15, 1e-5);
+    EXPECT_NEAR(lat(2), 53.05, 1e-5);
+    EXPECT_NEAR(lon(3), (5.2 + 5.3 + 5.3) / 3, 1e-5);
+    VArray<float> s1;
+    ASSERT_EQ(k->GetVarFloat(k->variNum("Mesh2_s1"), s1).toLong(), 6) << k->ErrorMessage();
+    EXPECT_EQ(s1(6), 6.0f);
+}
+
+// A face variable on a mesh without face coordinates (SCHISM writes none): the mesh places its
+// faces at the mean of their corners, and their values are read over the faces, not over the
+// node count.
+TEST_F(ShapeFiles, FaceValuesWithoutFaceCoordinatesLieAtTheFaceCentres) {
+    open(std::string("SchismWithoutFaceXy"));
+    VArray<float> lon, lat;
+    ASSERT_EQ(k->FillLonLatDeg(lon, lat), 1) << k->ErrorMessage();
+    ASSERT_EQ(lon.UBound(), 3);
+    EXPECT_NEAR(lon(1), -75.95, 1e-4);
+    EXPECT_NEAR(lat(1), 37.05, 1e-4);
+    EXPECT_NEAR(lon(2), (-75.9 - 75.8 - 75.9) / 3, 1e-4);
+    EXPECT_NEAR(lat(3), (37 + 37.1 + 37.1) / 3, 1e-4);
+    VArray<float> dry;
+    ASSERT_EQ(k->GetVarFloat(k->variNum("dryFlagElement"), dry).toLong(), 6) << k->ErrorMessage();
+    EXPECT_EQ(dry(3), 1.0f);
+    VArray<float> nodes;
+    nodes.ReDim(1, 6);
+    nodes(1) = -1; // the nodes stay where they are
+    ASSERT_EQ(k->FillLonLatDeg(nodes, lat), 1) << k->ErrorMessage();
+    EXPECT_EQ(nodes.UBound(), 6);
+    EXPECT_FLOAT_EQ(nodes(6), -75.8f);
+}
+
+// MPAS fields carry their levels last, over a dimension no variable describes: it is the level
+// axis, its levels numbered, on cells as on vertices.
+TEST_F(ShapeFiles, MpasLevelsComeLastAndAreNumbered) {
+    const struct {
+        const char* name;
+        const char* field;
+        const char* points;
+    } cases[] = {{"Mpas", "theta", "nCells"}, {"MpasVertices", "vorticity", "nVertices"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        k.reset(CreateKelvad());
+        open(std::string(c.name));
+        EXPECT_EQ(k->dimeName(k->nCelldId() + 1), c.points);
+        EXPECT_EQ(k->dimeName(k->LeveldId() + 1), "nVertLevels");
+        const Long nv = k->variNum(c.field);
+        EXPECT_EQ(k->indexOfDID(nv, k->LeveldId()), 3);
+        VArray<double> levels;
+        ASSERT_EQ(k->FillvCoord(levels), 1) << k->ErrorMessage();
+        ASSERT_EQ(levels.UBound(), 2);
+        EXPECT_EQ(levels(1), 1);
+        EXPECT_EQ(levels(2), 2);
+        VArray<float> lon, lat;
+        ASSERT_EQ(k->FillLonLatDeg(lon, lat), 1) << k->ErrorMessage();
+        ASSERT_EQ(lon.UBound(), 4);
+        EXPECT_NEAR(lon(1), 250, 1e-3);
+        EXPECT_NEAR(lat(4), 43, 1e-3);
+    }
 }
 
 // Station reports by hour: each station placed once, at its first report that gives a

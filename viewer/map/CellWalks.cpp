@@ -295,5 +295,6 @@ void WholeListWindow(RenderContext& rc, Long count) {
         for (Long d = 1; d <= rc.nd; ++d)
             (*arr)(d) = 1;
     }
-    if (rc.nd >= 1) rc.win.countp(rc.nd) = count;
+    // The points' dimension is the last, or the one before the levels.
+    if (rc.nd >= 1) rc.win.countp(PointDimPosition(*Data.clsNC, rc.nvar, rc.infoSlot)) = count;
 }

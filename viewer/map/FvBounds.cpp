@@ -270,6 +270,11 @@ void MakeFvBounds() {
         if (!Data.BndFile.empty() && IsOpenDataset(Data.BndFile)) Data.BndFile.clear();
         const Long nNodes = nc.nNodes(1);
         const Long nElements = nc.nElements(1);
+        // A mesh without node codes (UGRID keeps none) has no boundary to draw.
+        if (nc.variNum("code", 1) < 1) {
+            ForgetFvBounds();
+            return;
+        }
 
         if (!Data.BndFile.empty() && CompareFileDates(Data.BndFile, dataset) == 1 &&
             ReadFvBoundsFile(Data.BndFile, nNodes, nElements, Data.fvlands, Data.nfvlands,

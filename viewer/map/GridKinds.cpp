@@ -32,7 +32,7 @@ bool fitsAnything(IKelvad&, Long, Long) {
 
 bool fitsCells(IKelvad& nc, Long n, Long slot) {
     const Long r = nc.variNarray(n, slot);
-    return r >= 1 && dimId(nc, n, r, slot) == nc.nCelldId(slot);
+    return r >= 1 && dimId(nc, n, PointDimPosition(nc, n, slot), slot) == nc.nCelldId(slot);
 }
 
 bool fitsLonLat(IKelvad& nc, Long n, Long slot) {
@@ -85,6 +85,16 @@ const MapGridKind& MapKindOf(Long gridType) {
 
 Long MovingDimension(const MapGridKind& kind, IKelvad& nc, Long slot) {
     return kind.movesAlong != nullptr ? kind.movesAlong(nc, slot) : Long{-1};
+}
+
+Long PointDimPosition(IKelvad& nc, Long n, Long slot) {
+    const Long r = nc.variNarray(n, slot);
+    if (r < 2) return r;
+    const Long last = dimId(nc, n, r, slot), before = dimId(nc, n, r - 1, slot);
+    if (last < 0 || last == before || last != nc.LeveldId(slot)) return r;
+    const bool points = before >= 0 && (before == nc.nCelldId(slot) || before == nc.nodedId(slot) ||
+                                        before == nc.elemdId(slot));
+    return points ? r - 1 : r;
 }
 
 ValuePoints PointsOfValues(const MapGridKind& kind, IKelvad& nc, Long nvar, Long slot) {

@@ -83,3 +83,8 @@ struct ValuePoints {
     bool onNodes = false; // the mesh's nodes, not its cells or elements
 };
 ValuePoints PointsOfValues(const MapGridKind& kind, IKelvad& nc, Long nvar, Long slot);
+
+// The position (1 .. rank) of the dimension of variable n (of dataset slot) that runs over the
+// points of a cell list or mesh: the last, or the one before a last level dimension (MPAS
+// writes theta(Time, nCells, nVertLevels)).
+Long PointDimPosition(IKelvad& nc, Long n, Long slot);

@@ -58,14 +58,17 @@ void axisWindow(const VArray<float>& axis, Long n, float lo, float hi, bool desc
     }
 }
 
-// Cell lists and meshes: the index range from the first to the last point in the view.
-Long pointListWindow(const MapGridKind& kind, IKelvad& nc, Long nvar, Long nNc, Long nd) {
+// Cell lists and meshes: the index range from the first to the last point in the view, along
+// the dimension of the points.
+Long pointListWindow(const MapGridKind& kind, IKelvad& nc, Long nvar, Long nNc) {
     const ValuePoints at = PointsOfValues(kind, nc, nvar, nNc);
     if (at.lon == nullptr) return -1;
     const Long n = at.count;
     const VArray<float>& xs = *at.lon;
     const VArray<float>& ys = *at.lat;
 
+    // The dimension of the points: the last, or the one before the levels.
+    const Long nd = PointDimPosition(nc, nvar, nNc);
     const ViewEdges v = CurrentViewEdges();
     Win.startp(nd) = AddL(n, 1);
     Win.endp(nd) = 0;
@@ -350,9 +353,9 @@ Long WindowCount(const VArray<Long>& counts) {
     return n;
 }
 
-void PointListWindow(const MapGridKind& kind, IKelvad& nc, Long nvar, Long nNc, Long nd,
+void PointListWindow(const MapGridKind& kind, IKelvad& nc, Long nvar, Long nNc, Long,
                      Long& result) {
-    result = pointListWindow(kind, nc, nvar, nNc, nd);
+    result = pointListWindow(kind, nc, nvar, nNc);
 }
 
 void RegularGridWindow(const MapGridKind&, IKelvad& nc, Long nvar, Long nNc, Long nd,

@@ -9,9 +9,11 @@
 #include "runtime/Strings.h"
 #include "runtime/Text.h"
 #include "viewer/map/DrawCost.h"
+#include "viewer/map/GridKinds.h"
 #include "viewer/map/MapGeometry.h"
 #include "viewer/map/MapPositions.h"
 #include "viewer/map/RenderStages.h"
+#include "viewer/map/SharedState.h"
 #include "viewer/map/VectorStages.h"
 #include "viewer/map/Vectors.h"
 
@@ -59,8 +61,10 @@ void WalkListArrows(RenderContext& rc, VectorFrame& vf, const VArray<float>& lon
     const Long nd = vf.nd;
     ReadWindowState& w = rc.win;
     if (nd < 1 || !w.uV.IsAllocated() || !w.vV.IsAllocated()) return;
-    const Long count = MinL(w.countp(nd), MinL(w.uV.UBound(), w.vV.UBound()));
-    const Long first = w.startp(nd), step = w.stride(nd);
+    // The points' dimension: the last, or the one before the levels.
+    const Long p = PointDimPosition(*Data.clsNC, vf.u, vf.uSlot);
+    const Long count = MinL(w.countp(p), MinL(w.uV.UBound(), w.vV.UBound()));
+    const Long first = w.startp(p), step = w.stride(p);
     for (Long n = 1; n <= count; ++n) {
         const int64_t index = first + int64_t{n - 1} * step;
         if (index < 1 || index > 2147483647) break;

@@ -229,7 +229,7 @@ void probe(double& lon, double& lat, Picture& pic) {
     Nearest at;
     switch (kind.probe) {
     case MapProbe::Cell:
-        at = nearestCell(lon, lat, nd, form);
+        at = nearestCell(lon, lat, PointDimPosition(*Data.clsNC, pick.varNumber, slot), form);
         break;
     case MapProbe::GridPoint: {
         Long order = Data.clsNC->variLonLatOrder(pick.varNumber, slot);

@@ -311,8 +311,6 @@ TEST_F(FvBoundsTest, FailuresEmptyTheListsWithOneMessage) {
         const char* message;
     };
     const Case cases[] = {
-        {"no variable code", [&] { fake.hasCode = false; },
-         "[MakeFvBounds][GetVarLong] variable number out of range: 0"},
         {"fewer codes than nodes",
          [&] {
              fake.codes = {1, 1, 1};
@@ -338,6 +336,32 @@ TEST_F(FvBoundsTest, FailuresEmptyTheListsWithOneMessage) {
         EXPECT_EQ(Data.nfvseas, 0) << c.what;
         EXPECT_FALSE(Data.fvlands.IsAllocated()) << c.what;
         EXPECT_FALSE(fs::exists(cache)) << c.what << ": no cache written";
+    }
+}
+
+// A mesh without node codes (a UGRID file) has no boundary: the lists of the dataset loaded
+// before go, without a word and without a cache; a cache left beside it is not taken.
+TEST_F(FvBoundsTest, AMeshWithoutCodesHasNoBoundaryAndSaysNothing) {
+    for (const bool staleCache : {false, true}) {
+        SCOPED_TRACE(staleCache);
+        fake.hasCode = true;
+        MakeFvBounds(); // lists of an earlier dataset
+        ASSERT_TRUE(built());
+        if (staleCache)
+            cacheAge(10);
+        else
+            fs::remove(cache);
+        fake.hasCode = false;
+        fake.codeReads = 0;
+        ui.boxes.clear();
+        MakeFvBounds();
+        EXPECT_TRUE(ui.boxes.empty());
+        EXPECT_EQ(fake.codeReads, 0);
+        EXPECT_EQ(Data.nfvlands, 0);
+        EXPECT_EQ(Data.nfvseas, 0);
+        EXPECT_FALSE(Data.fvlands.IsAllocated());
+        EXPECT_FALSE(Data.fvseas.IsAllocated());
+        EXPECT_EQ(fs::exists(cache), staleCache);
     }
 }
 

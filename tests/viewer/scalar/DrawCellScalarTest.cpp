@@ -5,10 +5,12 @@
 #include "viewer/scalar/DrawCellScalar.h"
 #include "gui/PictureWidget.h"
 #include "kelvadlib/IKelvad.h"
+#include "tests/support/MeshFiles.h"
 #include "tests/support/MovingPoints.h"
 #include "tests/support/NcBuilder.h"
 #include "tests/viewer/ScalarFixture.h"
 #include "viewer/map/BusyGuard.h"
+#include "viewer/map/GridKinds.h"
 #include "viewer/shell/FormColor.h"
 
 #include <cmath>
@@ -472,6 +474,48 @@ TEST_F(MovingCellsTest, SingleAndRaggedTrajectoriesDrawEveryObservation) {
         pick(Data.clsNC->variNum(c.var, 1));
         PutString(c.var, "Scales", Opt.IniFile, c.scales);
         expectStep(c.step, c.points);
+    }
+}
+
+// ---- Levels after the cells ---------------------------------------------------------------------
+
+// MPAS fields carry their level last, theta(Time, nCells, nVertLevels): offered with the other
+// fields of the cells and drawn at the level picked, one box a cell, on cells as on vertices.
+TEST_F(MovingCellsTest, MpasFieldsAreDrawnAtTheLevelPicked) {
+    const struct {
+        const char* cdl;
+        const char* field;
+        Long level;
+        std::vector<float> values;
+    } cases[] = {{kMpasCdl, "theta", 2, {291, 293, 295, 297}},
+                 {kMpasVerticesCdl, "vorticity", 1, {1e-5f, 3e-5f, 5e-5f, 7e-5f}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        kelvad.reset(CreateKelvad());
+        const std::string path = dir.file(std::string(c.field) + ".nc");
+        writeCdl(c.cdl, path, NcFormat::Netcdf4);
+        open(path);
+        const Long nv = Data.clsNC->variNum(c.field, 1);
+        EXPECT_TRUE(MapKindOf(kGridCells).fitsGrid(*Data.clsNC, nv, 1));
+        pick(nv);
+        PutString(c.field, "Scales", Opt.IniFile, "0  300  0");
+        Data.CurTimeStep = 1;
+        Data.CurLevel = c.level;
+        ASSERT_EQ(CalculateGridScalar(nv, 1), 1);
+        EXPECT_EQ(arr(Win.countp), (std::vector<Long>{1, 4, 1}));
+        pic.clearRecords();
+        DrawCellScalar(pic);
+        EXPECT_TRUE(ui.boxes.empty());
+        EXPECT_EQ(arr(Win.startp), (std::vector<Long>{1, 1, c.level}));
+        EXPECT_EQ(arr(Win.countp), (std::vector<Long>{1, 4, 1}));
+        const auto boxes = dataBoxes();
+        ASSERT_EQ(boxes.size(), 4u);
+        for (Long k = 1; k <= 4; ++k) {
+            EXPECT_NEAR(Data.lonV(k), 249.0 + k, 1e-3) << k;
+            EXPECT_NEAR(Data.latV(k), 39.0 + k, 1e-3) << k;
+            EXPECT_EQ(boxes[k - 1].at, BoxAround(Data.lonV(k), Data.latV(k))) << k;
+            EXPECT_EQ(boxes[k - 1].color, ValueToColor(c.values[k - 1])) << k;
+        }
     }
 }
 

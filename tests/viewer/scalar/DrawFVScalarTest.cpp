@@ -10,6 +10,7 @@
 #include "tests/viewer/ScalarFixture.h"
 #include "tests/viewer/ViewerDatasetFixture.h"
 #include "viewer/map/BusyGuard.h"
+#include "viewer/map/FvBounds.h"
 #include "viewer/map/FvPositions.h"
 #include "viewer/map/MeshOutlines.h"
 #include "viewer/shell/MainForm.h"
@@ -315,6 +316,15 @@ protected:
         kv.reset(CreateKelvad());
         ASSERT_NO_FATAL_FAILURE(openThroughLibrary(*kv, file, kGridFvMesh));
     }
+    // The mesh of that CDL written and opened, with what the loader fills for the outline: the
+    // triangles and the node positions.
+    void openWithOutline(const char* cdl, const std::string& name, Long nodes) {
+        const std::string file = dir.file(name);
+        writeCdl(cdl, file, NcFormat::Netcdf4);
+        ASSERT_NO_FATAL_FAILURE(openMesh(file));
+        ASSERT_EQ(kv->FillNodeMesh(Data.node1, Data.node2, Data.node3, 1), 1) << kv->ErrorMessage();
+        ASSERT_GE(FillFvNodePositions(nodes), 0) << kv->ErrorMessage();
+    }
     // The variable of that name (of narray dimensions) the only pick, at that step and level,
     // over the whole mesh.
     void pickAlone(const std::string& name, Long narray, Long step, Long level) {
@@ -324,6 +334,20 @@ protected:
         Data.Picks.ReDim(1, 1);
         Data.Picks(1) = PickItem{kv->variNum(name), narray, 1};
         Data.PickCount = 1;
+    }
+    // A drawing of the pick into pic over that view: one box a face, each at the mean of the
+    // face's corners (the element positions) in the colour of its value.
+    void expectFaceBoxes(Picture& pic, const ViewRec& view, const std::vector<float>& values) {
+        View.ViewExtent = view;
+        pic.setRecording(true);
+        DrawFvScalar(pic);
+        EXPECT_TRUE(ui.boxes.empty()) << ui.boxes[0].text;
+        const auto boxes = recordsOf(pic, DrawKind::FilledBox);
+        ASSERT_EQ(boxes.size(), values.size()) << "one box a face, not one a triangle";
+        for (Long f = 1; f <= static_cast<Long>(values.size()); ++f) {
+            EXPECT_EQ(boxes[f - 1].at, BoxAround(Data.lonV(f), Data.latV(f))) << f;
+            EXPECT_EQ(boxes[f - 1].color, ValueToColor(values[f - 1])) << f;
+        }
     }
     void TearDown() override {
         Data.clsNC = nullptr;
@@ -432,18 +456,12 @@ TEST_F(DrawFvScalarFileTest, DrawsAnFvcomFileOnItsNodesAndItsElements) {
 // quadrangle's value is drawn once, at the centre of its four corners, and the outline draws
 // the quadrangle as its two triangles.
 TEST_F(DrawFvScalarFileTest, AQuadrangleKeepsItsValueAndIsOutlinedAsTwoTriangles) {
-    const std::string file = dir.file("FlowFM_map.nc");
-    writeCdl(kDflowCdl, file, NcFormat::Netcdf4);
-
-    ASSERT_NO_FATAL_FAILURE(openMesh(file));
+    ASSERT_NO_FATAL_FAILURE(openWithOutline(kDflowCdl, "FlowFM_map.nc", 6));
     ASSERT_EQ(kv->nElements(1), 3);
     ASSERT_EQ(Data.lonV.UBound(), 3);
     EXPECT_FLOAT_EQ(Data.lonV(1), 4.05f);
     EXPECT_FLOAT_EQ(Data.latV(1), 52.05f);
-    // What the loader fills for the outline.
-    ASSERT_EQ(kv->FillNodeMesh(Data.node1, Data.node2, Data.node3, 1), 1) << kv->ErrorMessage();
     ASSERT_EQ(MeshTriangleCount(), 4);
-    ASSERT_GE(FillFvNodePositions(6), 0) << kv->ErrorMessage();
 
     pickAlone("mesh2d_s1", 1, 1, 0);
     View.ViewExtent = {3.95, 4.25, 51.95, 52.15}; // round this mesh rather than the others
@@ -471,6 +489,59 @@ TEST_F(DrawFvScalarFileTest, AQuadrangleKeepsItsValueAndIsOutlinedAsTwoTriangles
         EXPECT_NEAR(lines[2].at[c], closes[c], 1e-3) << c;
         EXPECT_NEAR(lines[3].at[c], opens[c], 1e-3) << c;
     }
+}
+
+// A UGRID face table of five columns: a pentagon, a quadrangle and a triangle padded with the
+// fill. Each face's value is drawn once, at the mean of its own corners, and the outline draws
+// each face as the fan of triangles from its first corner.
+TEST_F(DrawFvScalarFileTest, PolygonFacesKeepTheirValueAndAreOutlinedAsTheirFans) {
+    ASSERT_NO_FATAL_FAILURE(openWithOutline(kUgridPolygonsCdl, "polygons.nc", 9));
+    ASSERT_EQ(Data.lonV.UBound(), 3);
+    EXPECT_NEAR(Data.lonV(1), (5 + 5.1 + 5.1 + 5.05 + 5) / 5, 1e-5);
+    EXPECT_NEAR(Data.latV(1), (53 + 53 + 53.1 + 53.18 + 53.1) / 5, 1e-5);
+    ASSERT_EQ(MeshTriangleCount(), 6);
+
+    pickAlone("Mesh2_s1", 2, 2, 0);
+    Picture pic(300, 200);
+    ASSERT_NO_FATAL_FAILURE(expectFaceBoxes(pic, {4.95, 5.35, 52.95, 53.25}, {4, 5, 6}));
+
+    // The outline: the pentagon's three triangles, then the quadrangle's two and the triangle.
+    pic.clearRecords();
+    DrawFvMesh(pic);
+    EXPECT_TRUE(ui.boxes.empty());
+    const auto lines = recordsOf(pic, DrawKind::Line);
+    ASSERT_EQ(lines.size(), 18u);
+    auto at = [](float lon, float lat) {
+        float x = 0, y = 0;
+        ll2_to_xy2(lon, lat, x, y);
+        return std::pair<double, double>{x, y};
+    };
+    // The second side of triangle 1, 6, 9 (nodes 6 and 9) and the last of the triangle 3, 4, 8.
+    const auto n6 = at(5.1f, 53.1f), n9 = at(5.05f, 53.18f), n8 = at(5.3f, 53.1f),
+               n3 = at(5.2f, 53.0f);
+    const std::vector<double> side69 = {n6.first, n6.second, n9.first, n9.second};
+    const std::vector<double> side83 = {n8.first, n8.second, n3.first, n3.second};
+    for (std::size_t c = 0; c < 4; ++c) {
+        EXPECT_NEAR(lines[4].at[c], side69[c], 1e-3) << c;
+        EXPECT_NEAR(lines[17].at[c], side83[c], 1e-3) << c;
+    }
+}
+
+// A SCHISM file without face coordinates: its face values lie at the mean of each face's
+// corners, read over the faces; with the mesh shown, a file without node codes has no boundary
+// and the load says nothing of it.
+TEST_F(DrawFvScalarFileTest, FaceValuesWithoutFaceCoordinatesAreDrawnAtTheFaceCentres) {
+    ASSERT_NO_FATAL_FAILURE(openWithOutline(kSchismWithoutFaceXyCdl, "out2d_2.nc", 6));
+    ASSERT_EQ(Data.lonV.UBound(), 3);
+    EXPECT_NEAR(Data.lonV(1), -75.95, 1e-4);
+    EXPECT_NEAR(Data.latV(1), 37.05, 1e-4);
+    MakeFvBounds();
+    EXPECT_TRUE(ui.boxes.empty()) << ui.boxes[0].text;
+    EXPECT_EQ(Data.nfvlands + Data.nfvseas, 0);
+
+    pickAlone("dryFlagElement", 2, 1, 0);
+    Picture pic(300, 200);
+    expectFaceBoxes(pic, {-76.05, -75.75, 36.95, 37.15}, {0, 0, 1});
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "kelvadlib/IKelvad.h"
 #include "runtime/Color.h"
+#include "tests/support/MeshFiles.h"
 #include "tests/support/MovingPoints.h"
 #include "tests/support/NcBuilder.h"
 #include "tests/viewer/vector/VectorPairFixture.h"
@@ -336,6 +337,35 @@ TEST_F(CellVectorTest, DriftersAreDrawnAtEachStepsPositions) {
     ASSERT_EQ(data.size(), 2u);
     expectArrow(data[0], -27, 43, 0, 1);
     expectArrow(data[1], -18, 34, 1, 0);
+    Data.clsNC = &fake;
+}
+
+// MPAS winds with their level last, uReconstructZonal(Time, nCells, nVertLevels): one arrow a
+// cell, at the level picked.
+TEST_F(CellVectorTest, MpasWindsAreDrawnAtTheLevelPicked) {
+    const std::string path = dir.file("mpas.nc");
+    writeCdl(kMpasCdl, path, NcFormat::Netcdf4);
+    std::unique_ptr<IKelvad> kelvad{CreateKelvad()};
+    ASSERT_NO_FATAL_FAILURE(openThroughLibrary(*kelvad, path, kGridCells));
+    const Long u = Data.clsNC->variNum("uReconstructZonal", 1);
+    const Long v = Data.clsNC->variNum("uReconstructMeridional", 1);
+    Data.Picks.ReDim(1, 2);
+    Data.Picks(1) = PickItem{u, 3, 1};
+    Data.Picks(2) = PickItem{v, 3, 1};
+    Data.CurTimeStep = 1;
+    for (const Long level : {1, 2}) {
+        SCOPED_TRACE(level);
+        Data.CurLevel = level;
+        ASSERT_EQ(CalculateGridScalar(u, 1), 1);
+        pic.clearRecords();
+        DrawCellVector(pic);
+        EXPECT_TRUE(messages().empty());
+        const std::vector<Arrow> data = dataArrows();
+        ASSERT_EQ(data.size(), 4u);
+        for (Long k = 1; k <= 4; ++k)
+            expectArrow(data[k - 1], Data.lonV(k), Data.latV(k), level == 1 ? 1.0f : 0.0f,
+                        level == 2 ? 1.0f : 0.0f);
+    }
     Data.clsNC = &fake;
 }
 
