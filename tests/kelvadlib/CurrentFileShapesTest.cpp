@@ -1059,6 +1059,82 @@ TEST_F(ShapeFiles, ImplausibleLongitudesStayInTheDataButNotInTheBox) {
     EXPECT_LT(k->eastEnd() - k->westEnd(), 60);
 }
 
+// netCDF-4 groups: a file whose variables all lie in a group is refused as such, naming the
+// group, not as a file that may be no netCDF; a file with variables at its root and in groups
+// opens on the root, and says which groups it leaves unread (a group of attributes alone holds
+// nothing to read).
+TEST_F(ShapeFiles, VariablesInGroupsAreNamedNotTakenForADamagedFile) {
+    const char* const group = R"cdl(
+group: forecast {
+  dimensions:
+    time = 2 ; y = 2 ; x = 3 ;
+  variables:
+    double time(time) ;
+      time:units = "hours since 2024-01-01 00:00:00" ;
+    float y(y) ;
+      y:units = "degrees_north" ;
+    float x(x) ;
+      x:units = "degrees_east" ;
+    float t2m(time, y, x) ;
+  data:
+    time = 0, 6 ;
+    y = 50, 51 ;
+    x = 10, 11, 12 ;
+  group: surface {
+    variables:
+      float sst(y, x) ;
+    }
+  }
+group: provenance {
+  // group attributes:
+    :source = "model" ;
+  }
+)cdl";
+    struct Case {
+        const char* name;
+        std::string root;
+    };
+    const Case refused[] = {
+        {"only_groups", ""},
+        {"root_dimensions", "dimensions:\n  station = 3 ;\n"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        k.reset(CreateKelvad());
+        const std::string path = dir.file(std::string(c.name) + ".nc");
+        writeCdl("netcdf " + std::string(c.name) + " {\n" + c.root + group + "}\n", path,
+                 NcFormat::Netcdf4);
+        EXPECT_EQ(k->Initialize(path), -1);
+        const std::string why = k->ErrorMessage();
+        EXPECT_NE(why.find("groups (/forecast, /forecast/surface)"), std::string::npos) << why;
+        EXPECT_EQ(why.find("Possibly not NC file"), std::string::npos) << why;
+        EXPECT_EQ(why.find("provenance"), std::string::npos) << why;
+    }
+
+    k.reset(CreateKelvad());
+    const std::string path = dir.file("mixed.nc");
+    writeCdl(std::string("netcdf mixed {\ndimensions:\n  lat = 2 ; lon = 3 ;\nvariables:\n"
+                         "  float lat(lat) ;\n    lat:units = \"degrees_north\" ;\n"
+                         "  float lon(lon) ;\n    lon:units = \"degrees_east\" ;\n"
+                         "  float orog(lat, lon) ;\n    orog:units = \"m\" ;\n"
+                         "data:\n  lat = 50, 51 ;\n  lon = 10, 11, 12 ;\n") +
+                 group + "}\n",
+             path, NcFormat::Netcdf4);
+    ASSERT_EQ(k->Initialize(path), 1) << k->ErrorMessage();
+    EXPECT_EQ(k->GridType(), kGridRegular);
+    EXPECT_EQ(k->nVars(), 3);
+    EXPECT_EQ(k->nLon(), 3);
+    EXPECT_FLOAT_EQ(k->northEnd(), 51);
+    const std::string note = k->LoadNote();
+    EXPECT_NE(note.find("groups (/forecast, /forecast/surface)"), std::string::npos) << note;
+    EXPECT_NE(note.find("not read"), std::string::npos) << note;
+
+    // A file without groups has nothing to say.
+    k.reset(CreateKelvad());
+    open(std::string("Era5"));
+    EXPECT_EQ(k->LoadNote(), "");
+}
+
 // A grid that cannot be placed: the open says so, and the time axis and the levels are there
 // for the summary (dates as ncdump -t gives them).
 TEST_F(ShapeFiles, AnUnplacedGridStillHasItsTimeAxisAndLevels) {
