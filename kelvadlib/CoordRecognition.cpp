@@ -156,27 +156,58 @@ bool isAxis(const VariRec& v) {
     return v.narray == 1 && v.name == v.arrayDimName(1);
 }
 
+// The number of variables other than the positions that lie over every dimension of a pair of
+// two-dimensional positions: the data that pair places. 0 for positions of one dimension, whose
+// lists (a mesh's nodes and elements, MPAS's cells and edges) recognition tells apart by other
+// means.
+Long dataOver(const NcfRec& r, const VariRec& x, const std::vector<Long>& lons,
+              const std::vector<Long>& lats) {
+    if (x.narray < 2) return 0;
+    auto candidate = [&](Long n) {
+        return std::find(lons.begin(), lons.end(), n) != lons.end() ||
+               std::find(lats.begin(), lats.end(), n) != lats.end();
+    };
+    Long count = 0;
+    for (Long n = 1; n <= r.nVars; ++n) {
+        const VariRec& v = r.vari(n);
+        if (candidate(n)) continue;
+        bool over = true;
+        for (Long k = 1; k <= x.narray && over; ++k) {
+            bool has = false;
+            for (Long m = 1; m <= v.narray; ++m)
+                has = has || v.arrayDimId(m) == x.arrayDimId(k);
+            over = has;
+        }
+        if (over) ++count;
+    }
+    return count;
+}
+
 // Among several longitudes and latitudes (a ROMS file holds one pair for each of its rho, u, v
 // and psi points), the pair of one grid: over the same dimensions, or of one dimension each.
 // The pair that data variables name in their coordinates attributes comes first, then one over
-// the same dimensions or of two coordinate variables, then the first pair complete in file
-// order. {0, 0} when no two candidates make such a pair.
+// the same dimensions or of two coordinate variables, then, among two-dimensional ones, the
+// pair over whose dimensions the most data lie (a ROMS file that names no coordinates places
+// temp, salt and zeta on the rho points, not on the psi points that ncks sorts first), then the
+// first pair complete in file order. {0, 0} when no two candidates make such a pair.
 std::pair<Long, Long> pairOfOneGrid(const NcfRec& r, const std::vector<Long>& lons,
                                     const std::vector<Long>& lats) {
     if (lons.empty() || lats.empty()) return {0, 0};
     // The attributes only choose among several pairs.
     const std::vector<std::string> lists =
         lons.size() > 1 || lats.size() > 1 ? coordinatesLists(r) : std::vector<std::string>{};
+    const bool several = lons.size() > 1 || lats.size() > 1;
     std::pair<Long, Long> best{0, 0};
-    std::array<Long, 4> bestRank{};
+    std::array<Long, 5> bestRank{};
     for (const Long lon : lons) {
         for (const Long lat : lats) {
             const VariRec& x = r.vari(lon);
             const VariRec& y = r.vari(lat);
             const bool oneGrid = sameDimensions(x, y) || (isAxis(x) && isAxis(y));
             if (!oneGrid && (x.narray != 1 || y.narray != 1)) continue;
-            const std::array<Long, 4> rank{namedTogether(lists, x.name, y.name), oneGrid ? 1 : 0,
-                                           -std::max(lon, lat), std::min(lon, lat)};
+            const Long data = several && oneGrid ? dataOver(r, x, lons, lats) : 0;
+            const std::array<Long, 5> rank{namedTogether(lists, x.name, y.name), oneGrid ? 1 : 0,
+                                           data, -std::max(lon, lat), std::min(lon, lat)};
             if (best.first == 0 || rank > bestRank) {
                 best = {lon, lat};
                 bestRank = rank;
@@ -239,10 +270,20 @@ LonLatRanks findLonLat(Kelvad& kv, Long nH, NcfRec& r) {
     pickLonLat(
         r, ranks, [&](Long n) { return lonNames.contains(r.vari(n).name); },
         [&](Long n) { return latNames.contains(r.vari(n).name); });
-    if (r.lon_vId == -1 && r.lat_vId == -1)
-        pickLonLat(
-            r, ranks, [&](Long n) { return isPosition(kv, nH, n, true); },
-            [&](Long n) { return isPosition(kv, nH, n, false); });
+    const bool lonFound = r.lon_vId != -1, latFound = r.lat_vId != -1;
+    if (lonFound && latFound) return ranks;
+    // The one not found by name is looked for by its units (lat beside long in degrees_east),
+    // and paired anew with those of the name list.
+    r.lon_vId = r.lat_vId = r.lon_dId = r.lat_dId = -1;
+    ranks = LonLatRanks{};
+    pickLonLat(
+        r, ranks,
+        [&](Long n) {
+            return lonFound ? lonNames.contains(r.vari(n).name) : isPosition(kv, nH, n, true);
+        },
+        [&](Long n) {
+            return latFound ? latNames.contains(r.vari(n).name) : isPosition(kv, nH, n, false);
+        });
     return ranks;
 }
 
@@ -603,14 +644,15 @@ void findTimeAxis(const Kelvad& kv, NcfRec& r) {
     }
 }
 
-// A coordinate variable that says it is vertical, by a "positive" direction, axis "Z" or units
-// of pressure.
-bool saysVertical(const VariRec& v) {
+// A variable that says it is vertical, by a "positive" direction, axis "Z" or, where
+// byUnits, units of pressure.
+bool saysVertical(const VariRec& v, bool byUnits) {
     for (Long a = 1; a <= v.nattri; ++a) {
         const std::string name = UCase(v.attName(a));
         if (name == "POSITIVE") return true;
         if (name == "AXIS" && UCase(Trim(v.attValue(a))) == "Z") return true;
     }
+    if (!byUnits) return false;
     return PressureUnitText(attOf(v, "units"));
 }
 
@@ -644,6 +686,15 @@ void findVerticalAxis(const Kelvad& kv, NcfRec& r) {
         return d == r.lat_dId || d == r.lon_dId || d == r.nCell_dId || d == r.elem_dId ||
                d == r.node_dId || d == r.time_dId;
     };
+    // Units make a level axis only of a dimension that a coordinate variable describes and that
+    // is not the record dimension: MPAS's surface_pressure(Time, nCells) in Pa is a field over
+    // the steps, with no time axis found, not two levels.
+    auto saysVerticalOver = [&r](const VariRec& v) {
+        const Long d = v.arrayDimId(1);
+        const bool described =
+            firstVar(r, [d](const VariRec& c) { return c.kind == 1 && c.arrayDimId(1) == d; }) > 0;
+        return saysVertical(v, d != r.UnLimDId && described);
+    };
     Long z = firstVar(r, [&](const VariRec& v) {
         return v.kind == 1 && InAliasList(v.name, kv.levelaKa) && v.narray == 1;
     });
@@ -662,7 +713,7 @@ void findVerticalAxis(const Kelvad& kv, NcfRec& r) {
     }
     if (z == 0) {
         z = firstVar(r, [&](const VariRec& v) {
-            return v.kind == 1 && v.narray == 1 && !overOtherAxis(v) && saysVertical(v);
+            return v.kind == 1 && v.narray == 1 && !overOtherAxis(v) && saysVerticalOver(v);
         });
         if (z > 0) {
             r.level_dId = r.vari(z).arrayDimId(1);
@@ -678,7 +729,7 @@ void findVerticalAxis(const Kelvad& kv, NcfRec& r) {
         z = firstVar(r, [&](const VariRec& v) {
             return v.narray == 2 && overMesh(v.arrayDimId(2)) && !overOtherAxis(v) &&
                    (v.name == v.arrayDimName(1) || InAliasList(v.name, kv.levelaKa) ||
-                    saysVertical(v));
+                    saysVerticalOver(v));
         });
         if (z > 0) {
             r.level_dId = r.vari(z).arrayDimId(1);

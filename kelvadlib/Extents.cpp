@@ -137,19 +137,28 @@ void unpackPositions(const VariRec& v, float* values, std::size_t n) {
     }
 }
 
-// The bounding box, grown point by point; values that mark no position are passed over.
+// Positions beyond one and a half turns either way are no places but marks a file does not
+// declare (a station list writes -790.2 for stations it cannot place): they stay in the data
+// and are left out of the box, which would otherwise span a thousand degrees.
+constexpr double kFarthestPosition = 540;
+bool implausible(float v) {
+    return std::fabs(double{v}) > kFarthestPosition;
+}
+
+// The bounding box, grown point by point; values that mark no position, and implausible ones,
+// are passed over.
 struct Box {
     NcfRec& r;
     ValueMarks lonMarks, latMarks;
     bool lonSkip(float x) const { return !lonMarks.valid(x); }
     bool latSkip(float y) const { return !latMarks.valid(y); }
     void lon(float x) {
-        if (lonSkip(x)) return;
+        if (lonSkip(x) || implausible(x)) return;
         r.westEnd = MinS(r.westEnd, x);
         r.eastEnd = MaxS(r.eastEnd, x);
     }
     void lat(float y) {
-        if (latSkip(y)) return;
+        if (latSkip(y) || implausible(y)) return;
         r.northEnd = MaxS(r.northEnd, y);
         r.southEnd = MinS(r.southEnd, y);
     }

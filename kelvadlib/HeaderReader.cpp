@@ -481,6 +481,40 @@ void readGlobalAttributes(int id, NcfRec& r, std::string& message) {
         readGlobalAttribute(id, i, r, message);
 }
 
+// The full names ("/forecast", "/forecast/surface") of the groups under group id, at any depth,
+// that hold variables. A file without groups, or a dataset that has none to tell (classic files,
+// DAP2), has none.
+void groupsWithVariables(int id, std::vector<std::string>& names) {
+    int count = 0;
+    if (nc_inq_grps(id, &count, nullptr) != NC_NOERR || count <= 0) return;
+    std::vector<int> groups(static_cast<std::size_t>(count));
+    if (nc_inq_grps(id, nullptr, groups.data()) != NC_NOERR) return;
+    for (const int g : groups) {
+        int nvars = 0;
+        std::size_t len = 0;
+        if (nc_inq_nvars(g, &nvars) == NC_NOERR && nvars > 0 &&
+            nc_inq_grpname_full(g, &len, nullptr) == NC_NOERR) {
+            std::string name(len, '\0');
+            if (nc_inq_grpname_full(g, nullptr, name.data()) == NC_NOERR)
+                names.push_back(PrintableOnly(name));
+        }
+        groupsWithVariables(g, names);
+    }
+}
+
+std::string joinNames(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& n : names)
+        text += (text.empty() ? "" : ", ") + n;
+    return text;
+}
+
+// The refusal of a file whose variables all lie in groups, which the reader does not read.
+std::string onlyInGroups(const std::string& groups) {
+    return "This netCDF-4 file keeps its variables in groups (" + groups +
+           "), which this viewer does not read: there are no variables at its root to show";
+}
+
 } // namespace
 
 Long Kelvad::GetNCHeader(const std::string& FName, Long nH) {
@@ -509,10 +543,16 @@ Long Kelvad::GetNCHeader(const std::string& FName, Long nH) {
     };
 
     try {
+        std::vector<std::string> grouped;
+        groupsWithVariables(id, grouped);
+        r.groupsNotRead = joinNames(grouped);
         int ndims = 0;
         check(nc_inq_ndims(id, &ndims));
         if (ndims <= 0) {
-            ErrorMessage = std::string("ndim& = 0: Possibly not NC file") + kCrLf + FName;
+            // A valid file whose variables lie in groups is no damaged file.
+            ErrorMessage = (grouped.empty() ? std::string("ndim& = 0: Possibly not NC file")
+                                            : onlyInGroups(r.groupsNotRead)) +
+                           kCrLf + FName;
             return -1;
         }
         int unlimId = -1;
@@ -521,6 +561,8 @@ Long Kelvad::GetNCHeader(const std::string& FName, Long nH) {
 
         int nvars = 0;
         check(nc_inq_nvars(id, &nvars));
+        if (nvars <= 0 && !grouped.empty())
+            return failAndClose(onlyInGroups(r.groupsNotRead) + kCrLf + FName);
         if (!readVariables(id, nvars, r, ErrorMessage)) return -1;
         nameVariableDimensions(r, nvars);
         readGlobalAttributes(id, r, ErrorMessage);
@@ -539,4 +581,11 @@ Long Kelvad::GetNCHeader(const std::string& FName, Long nH) {
         // A value that the runtime cannot take (an attribute text whose number overflows).
         return failAndClose(ErrorFrame("", e));
     }
+}
+
+std::string Kelvad::LoadNote(Long nH) {
+    const std::string& groups = ncf(nH).groupsNotRead;
+    if (groups.empty()) return "";
+    return "This netCDF-4 file also keeps variables in groups (" + groups +
+           "), which this viewer does not read: only the variables at its root are shown";
 }

@@ -14,7 +14,7 @@
 //                        do not answer
 //   Opening.cpp          Initialize, StartEndDate
 //   Cleanup.cpp          GetHeadOnly, CloseNC, DoEraseArray
-//   HeaderReader.cpp     GetNCHeader
+//   HeaderReader.cpp     GetNCHeader, LoadNote
 //   Aliases.cpp          alias lists at creation, LoadNCAlias, AliasListByKey
 //   Lookups.cpp          GetAttVal, UnitMatch, RadianUnits, GetAttVbyVarNumbyAttname,
 //                        gAttValbyName
@@ -118,6 +118,9 @@ public:
     // Opens FName anew and reads its whole header into slot nH (growing ncf to 0 To nH when
     // needed). 1, or -1 with the reason in ErrorMessage.
     Long GetNCHeader(const std::string& FName, Long nH);
+    // What the user is to know of slot nH beside a successful open: the groups of variables its
+    // header left unread. "" when there is nothing to say.
+    std::string LoadNote(Long nH);
 
     // ---- Alias lists (Aliases.cpp) -----------------------------------------------------------
     // The fifteen lists at their contents at creation.

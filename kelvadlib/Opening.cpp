@@ -113,10 +113,14 @@ bool setUpSteps(Kelvad& kv, Long nH, const Answered& answered, double t0,
                            std::chrono::duration<double>(Clock::now() - answered.callBegan).count());
         ok = fetched >= 0;
     }
-    // Positions that are no numbers would open with no extent at all.
-    if (ok && picked > 0) {
+    // Positions that are no numbers would open with no extent at all. Text positions
+    // (lon(lon, strlen)) have a dimension more than their partner, which fails the recognition
+    // before any layout: that they are text is still the reason to give.
+    if (ok) {
         const NcfRec& r = kv.ncf(nH);
-        const std::string why = PositionsNotNumbers(r, static_cast<int>(r.ncid), "[Initialize] ");
+        const bool pair = picked > 0 || (r.lon_vId > 0 && r.lat_vId > 0);
+        const std::string why =
+            pair ? PositionsNotNumbers(r, static_cast<int>(r.ncid), "[Initialize] ") : "";
         if (!why.empty()) {
             kv.ErrorMessage = why;
             ok = false;

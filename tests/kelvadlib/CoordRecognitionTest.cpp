@@ -149,11 +149,15 @@ const RecognitionCase kCases[] = {
      "variables: float lon(node); lon:units = \"degrees_east\";\n"
      "  float lat(nele); lat:units = \"degrees_north\";",
      1, "", "GridType=4 lon_dId=-1 lat_dId=-1"},
-    {"UnitsAreNotAskedWhenOneNameMatched",
-     "dimensions: Y = 3; X = 5;\n"
-     "variables: float X(X); X:units = \"degrees_east\"; float lat(Y);",
-     -1, "[pickCoordVariables] can not identify horizontal coordiantes",
-     "GridType=0 lon_vId=-1 lat_vId=v:lat"},
+    {"UnitsFindTheOneNameMissed",
+     "dimensions: lat = 3; X = 5;\n"
+     "variables: float X(X); X:units = \"degrees_east\"; float lat(lat);",
+     1, "", "GridType=2 lon_vId=v:X lat_vId=v:lat lon_dId=d:X lat_dId=d:lat nLon=5 nLat=3"},
+    {"UnitsFindTheOneNameMissedOnTheGridOfTheNamedOne",
+     "dimensions: yu = 2; xu = 2; y = 2; x = 3;\n"
+     "variables: float lat_u(yu, xu); lat_u:units = \"degrees_north\"; float lon(y, x);\n"
+     "  float nav_lat(y, x); nav_lat:units = \"degrees_north\";",
+     1, "", "GridType=3 lon_vId=v:lon lat_vId=v:nav_lat iMax=2 jMax=3"},
     // ---- Boundary-fitted grid (3) ----
     {"BoundaryFitted2D",
      "dimensions: y = 3; x = 4;\n"

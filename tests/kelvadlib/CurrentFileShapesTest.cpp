@@ -645,6 +645,69 @@ data:
   sst = {14, 14.1, 14.2, 14.3, 14.4, 14.5, 14.6, 14.7, 14.8, 14.9, 15, 15.1},
         {15, 15.1, 15.2, 15.3, 15.4, 15.5, 15.6, 15.7, 15.8, 15.9, 16, 16.1} ;
 })cdl";
+
+// MPAS history output: no numeric time (xtime is text) and the surface pressure over the steps,
+// in Pa, beside no coordinate variable of its record dimension.
+const char* const kMpasPressureCdl =
+    R"cdl(netcdf history {
+dimensions:
+  Time = UNLIMITED ; StrLen = 64 ; nCells = 4 ;
+variables:
+  char xtime(Time, StrLen) ;
+    xtime:units = "unitless" ; xtime:long_name = "model time, with format YYYY-MM-DD_hh:mm:ss" ;
+  double latCell(nCells) ;
+    latCell:units = "radians" ; latCell:long_name = "Latitude of cell centers" ;
+  double lonCell(nCells) ;
+    lonCell:units = "radians" ; lonCell:long_name = "Longitude of cell centers" ;
+  float surface_pressure(Time, nCells) ;
+    surface_pressure:units = "Pa" ; surface_pressure:long_name = "Diagnosed surface pressure" ;
+data:
+  xtime = "2014-09-10_00:00:00", "2014-09-10_06:00:00" ;
+  latCell = 0.6981317, 0.7155850, 0.7330383, 0.7504916 ;
+  lonCell = 4.3633231, 4.3807764, 4.3982297, 4.4156830 ;
+  surface_pressure = 101325, 101200, 101100, 101000, 100900, 100950, 101010, 100990 ;
+})cdl";
+
+// The same after ncks --fix_rec_dmn: Time is no record dimension, and still no level axis.
+const std::string kMpasPressureFixedCdl =
+    Replace(kMpasPressureCdl, "Time = UNLIMITED", "Time = 2");
+
+// The sorted ROMS file as written where no coordinates attribute is set: the rho points carry
+// bathymetry, temperature, salinity and elevation, the psi, u and v points little else.
+const std::string kRomsSortedBareCdl = Replace(
+    Replace(Replace(Replace(kRomsSortedCdl, R"( h:coordinates = "lon_rho lat_rho" ;)", ""),
+                    "    temp:coordinates = \"lon_rho lat_rho s_rho ocean_time\" ;\n", ""),
+            "    u:coordinates = \"lon_u lat_u s_rho ocean_time\" ;\n", ""),
+    "  double ocean_time(ocean_time) ;",
+    "  double mask_psi(eta_psi, xi_psi) ;\n    mask_psi:long_name = \"mask on psi-points\" ;\n"
+    "  double mask_u(eta_u, xi_u) ;\n    mask_u:long_name = \"mask on U-points\" ;\n"
+    "  double ocean_time(ocean_time) ;\n"
+    "  float salt(ocean_time, s_rho, eta_rho, xi_rho) ;\n    salt:long_name = \"salinity\" ;\n"
+    "  float zeta(ocean_time, eta_rho, xi_rho) ;\n    zeta:long_name = \"free-surface\" ;\n"
+    "    zeta:units = \"meter\" ;");
+
+// A list of stations in the shape of a surface-report file (950318_sao.cdf): stations it
+// cannot place carry a longitude of -790.2, which no attribute declares missing.
+const char* const kSaoCdl =
+    R"cdl(netcdf sao {
+dimensions:
+  station = 30 ; id_len = 4 ;
+variables:
+  char id(station, id_len) ;
+  float lat(station) ;
+    lat:units = "degrees_north" ; lat:long_name = "latitude" ;
+  float lon(station) ;
+    lon:units = "degrees_east" ; lon:long_name = "longitude" ;
+  float tmp(station) ;
+    tmp:units = "degF" ;
+data:
+  lat = 47.4, 33.9, 39.8, 32.9, 41.9, 25.8, 42.4,
+        40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40 ;
+  lon = -122.3, -118.4, -104.7, -97, -87.9, -80.3, -71,
+        -790.2, -790.2, -790.2, -790.2, -790.2, -790.2, -790.2, -790.2, -790.2, -790.2, -790.2,
+        -790.2, -790.2, -790.2, -790.2, -790.2, -790.2, -790.2, -790.2, -790.2, -790.2, -790.2,
+        -790.2 ;
+})cdl";
 // clang-format on
 
 struct Shape {
@@ -702,6 +765,10 @@ const Shape kShapes[] = {
     // A curvilinear grid whose first dimension ncks made the record dimension.
     {"CurvilinearRecordRows", kCurvilinearRecordRowsCdl, NcFormat::Netcdf4, kGridBfg, "lon", "lat", "time", "", "iMax=3 jMax=4", 2, 0, "2021-01-01", "2021-01-01 03:00:00", {5, 8.4, 40, 42.3}},
     {"StationReports", kStationReportsCdl, NcFormat::Netcdf4, kGridCells, "lon", "lat", "obs_time", "", "nCells=3", 2, 0, "2022-05-01 06:00:00", "2022-05-01 07:00:00", {-70.8, 151.2, -33.9, 49}},
+    {"MpasSurfacePressure", kMpasPressureCdl, NcFormat::Netcdf4, kGridCells, "lonCell", "latCell", "", "", "nCells=4", 0, 0, "", "", {250, 253, 40, 43}},
+    {"MpasSurfacePressureFixed", kMpasPressureFixedCdl.c_str(), NcFormat::Netcdf4, kGridCells, "lonCell", "latCell", "", "", "nCells=4", 0, 0, "", "", {250, 253, 40, 43}},
+    {"RomsSortedBare", kRomsSortedBareCdl.c_str(), NcFormat::Classic, kGridBfg, "lon_rho", "lat_rho", "ocean_time", "s_rho", "iMax=3 jMax=4", 2, 2, "2020-01-01", "2020-01-01 01:00:00", {-70, -69.7, 41, 41.2}},
+    {"Sao", kSaoCdl, NcFormat::Classic, kGridCells, "lon", "lat", "", "", "nCells=30", 0, 0, "", "", {-122.3f, -71, 25.8f, 47.4f}},
 };
 // clang-format on
 
@@ -1048,6 +1115,148 @@ TEST_F(ShapeFiles, CoordinatesThatAreNoNumbersAreRefusedAtTheOpen) {
         EXPECT_NE(k->ErrorMessage().find(c.says), std::string::npos) << k->ErrorMessage();
         EXPECT_NE(k->ErrorMessage().find("not a number"), std::string::npos) << k->ErrorMessage();
     }
+}
+
+// A longitude written as text over a string-length dimension has a dimension more than its
+// latitude: the open is refused for what it is, text, naming the variable.
+TEST_F(ShapeFiles, TextLongitudesAreRefusedAsTextNotForTheirDimensions) {
+    const std::string path = dir.file("textlon.nc");
+    writeCdl(R"cdl(netcdf textlon {
+dimensions:
+  lon = 3 ; lat = 2 ; strlen = 8 ;
+variables:
+  char lon(lon, strlen) ;
+    lon:long_name = "longitude" ;
+  float lat(lat) ;
+    lat:units = "degrees_north" ;
+  float t(lat, lon) ;
+data:
+  lon = "10.5E", "11E", "12.25E" ;
+  lat = 50, 51 ;
+})cdl",
+             path, NcFormat::Classic);
+    EXPECT_EQ(k->Initialize(path), -1);
+    EXPECT_NE(k->ErrorMessage().find("lon is of type char, not a number"), std::string::npos)
+        << k->ErrorMessage();
+}
+
+// "lat" is found by its name and "long" (no name of the list) by its units and standard name:
+// together they are the axes of a regular grid.
+TEST_F(ShapeFiles, OneFoundByNameTheOtherByUnitsMakeAGrid) {
+    NcBuilder nc(dir.file("latlong.nc"));
+    nc.unlimitedDim("time", 2);
+    nc.dim("lat", 3);
+    nc.dim("long", 4);
+    nc.var("time", NC_DOUBLE, {"time"})
+        .att("units", "hours since 1995-03-18 00:00:00")
+        .values({0.0, 12.0});
+    nc.var("lat", NC_FLOAT, {"lat"}).att("units", "degrees_north").values({30.0, 32.5, 35.0});
+    nc.var("long", NC_FLOAT, {"long"})
+        .att("units", "degrees_east")
+        .att("standard_name", "longitude")
+        .values({230.0, 232.5, 235.0, 237.5});
+    nc.var("slp", NC_FLOAT, {"time", "lat", "long"}).att("units", "hPa");
+    ASSERT_EQ(k->Initialize(nc.write()), 1) << k->ErrorMessage();
+    EXPECT_EQ(k->GridType(), kGridRegular);
+    EXPECT_EQ(nameOf(k->lonvId()), "long");
+    EXPECT_EQ(nameOf(k->latvId()), "lat");
+    EXPECT_EQ(k->nLon(), 4);
+    EXPECT_EQ(k->nLat(), 3);
+    EXPECT_EQ(k->nTime(), 2);
+    EXPECT_EQ(k->StartTime(), "1995-03-18");
+    EXPECT_FLOAT_EQ(k->westEnd(), 230);
+    EXPECT_FLOAT_EQ(k->eastEnd(), 237.5);
+    EXPECT_FLOAT_EQ(k->southEnd(), 30);
+    EXPECT_FLOAT_EQ(k->northEnd(), 35);
+}
+
+// The stations at -790.2 degrees stay in the data, where the map leaves them off; the box is
+// that of the stations that can be placed.
+TEST_F(ShapeFiles, ImplausibleLongitudesStayInTheDataButNotInTheBox) {
+    open(std::string("Sao"));
+    VArray<float> lon, lat;
+    ASSERT_EQ(k->FillLonLatDeg(lon, lat), 1) << k->ErrorMessage();
+    ASSERT_EQ(lon.UBound(), 30);
+    EXPECT_FLOAT_EQ(lon(1), -122.3f);
+    EXPECT_FLOAT_EQ(lon(8), -790.2f);
+    EXPECT_FLOAT_EQ(lon(30), -790.2f);
+    EXPECT_LT(k->eastEnd() - k->westEnd(), 60);
+}
+
+// netCDF-4 groups: a file whose variables all lie in a group is refused as such, naming the
+// group, not as a file that may be no netCDF; a file with variables at its root and in groups
+// opens on the root, and says which groups it leaves unread (a group of attributes alone holds
+// nothing to read).
+TEST_F(ShapeFiles, VariablesInGroupsAreNamedNotTakenForADamagedFile) {
+    const char* const group = R"cdl(
+group: forecast {
+  dimensions:
+    time = 2 ; y = 2 ; x = 3 ;
+  variables:
+    double time(time) ;
+      time:units = "hours since 2024-01-01 00:00:00" ;
+    float y(y) ;
+      y:units = "degrees_north" ;
+    float x(x) ;
+      x:units = "degrees_east" ;
+    float t2m(time, y, x) ;
+  data:
+    time = 0, 6 ;
+    y = 50, 51 ;
+    x = 10, 11, 12 ;
+  group: surface {
+    variables:
+      float sst(y, x) ;
+    }
+  }
+group: provenance {
+  // group attributes:
+    :source = "model" ;
+  }
+)cdl";
+    struct Case {
+        const char* name;
+        std::string root;
+    };
+    const Case refused[] = {
+        {"only_groups", ""},
+        {"root_dimensions", "dimensions:\n  station = 3 ;\n"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        k.reset(CreateKelvad());
+        const std::string path = dir.file(std::string(c.name) + ".nc");
+        writeCdl("netcdf " + std::string(c.name) + " {\n" + c.root + group + "}\n", path,
+                 NcFormat::Netcdf4);
+        EXPECT_EQ(k->Initialize(path), -1);
+        const std::string why = k->ErrorMessage();
+        EXPECT_NE(why.find("groups (/forecast, /forecast/surface)"), std::string::npos) << why;
+        EXPECT_EQ(why.find("Possibly not NC file"), std::string::npos) << why;
+        EXPECT_EQ(why.find("provenance"), std::string::npos) << why;
+    }
+
+    k.reset(CreateKelvad());
+    const std::string path = dir.file("mixed.nc");
+    writeCdl(std::string("netcdf mixed {\ndimensions:\n  lat = 2 ; lon = 3 ;\nvariables:\n"
+                         "  float lat(lat) ;\n    lat:units = \"degrees_north\" ;\n"
+                         "  float lon(lon) ;\n    lon:units = \"degrees_east\" ;\n"
+                         "  float orog(lat, lon) ;\n    orog:units = \"m\" ;\n"
+                         "data:\n  lat = 50, 51 ;\n  lon = 10, 11, 12 ;\n") +
+                 group + "}\n",
+             path, NcFormat::Netcdf4);
+    ASSERT_EQ(k->Initialize(path), 1) << k->ErrorMessage();
+    EXPECT_EQ(k->GridType(), kGridRegular);
+    EXPECT_EQ(k->nVars(), 3);
+    EXPECT_EQ(k->nLon(), 3);
+    EXPECT_FLOAT_EQ(k->northEnd(), 51);
+    const std::string note = k->LoadNote();
+    EXPECT_NE(note.find("groups (/forecast, /forecast/surface)"), std::string::npos) << note;
+    EXPECT_NE(note.find("not read"), std::string::npos) << note;
+
+    // A file without groups has nothing to say.
+    k.reset(CreateKelvad());
+    open(std::string("Era5"));
+    EXPECT_EQ(k->LoadNote(), "");
 }
 
 // A grid that cannot be placed: the open says so, and the time axis and the levels are there

@@ -154,6 +154,13 @@ void FillMeshArrays() {
     }
 }
 
+// What an open that succeeded left the user to know (the groups of variables it does not
+// read), in a box as the load's other notes are.
+void ShowLoadNote(Long nNc) {
+    const std::string note = Data.clsNC->LoadNote(nNc);
+    if (!note.empty()) ui().MsgBox(note, kOkOnly, kProgramTitle);
+}
+
 void FailedLoad() {
     ShowError();
     const int answer =
@@ -302,10 +309,12 @@ void LoadFile(Long UseSecond) {
 
     if (!Data.SecondFile.empty() && UseSecond == 1) {
         Data.nNcSecond = Data.clsNC->Initialize(Data.SecondFile);
-        if (Data.nNcSecond > 1)
+        if (Data.nNcSecond > 1) {
             ListExtraVariables(f.Text1[4], Data.nNcSecond);
-        else
+            ShowLoadNote(Data.nNcSecond);
+        } else {
             ShowError();
+        }
     }
 
     SetTimeStep(0);
@@ -327,6 +336,7 @@ void LoadFile(Long UseSecond) {
     Data.clsNC->pickUVVariables(1);
 
     if (InitMapScale(pic) == 1 && Coast.CoastFlag == 1) DrawCoast(pic);
+    ShowLoadNote(Data.nNcMain);
 }
 
 void ShowTimeRange() {

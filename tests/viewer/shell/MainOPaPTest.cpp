@@ -541,6 +541,39 @@ TEST_F(MainOPaPTest, AliasListsOfTheSettingsReachEachNewObject) {
     EXPECT_EQ(ui.boxes[0].text, Data.clsNC->ErrorMessage());
 }
 
+// netCDF-4 groups: with variables at the root too, the load shows the root and then says, in
+// a box as its other notes, which groups it does not read; with variables in groups alone the
+// load fails, naming them.
+TEST_F(MainOPaPTest, GroupsThatAreNotReadAreNamedToTheUser) {
+    const std::string group = "group: forecast {\n  dimensions:\n    time = 2 ;\n"
+                              "  variables:\n    float t2m(time) ;\n  }\n";
+    const std::string mixed = dir.file("mixed.nc");
+    writeCdl("netcdf mixed {\ndimensions:\n  lat = 2 ; lon = 3 ;\nvariables:\n"
+             "  float lat(lat) ;\n    lat:units = \"degrees_north\" ;\n"
+             "  float lon(lon) ;\n    lon:units = \"degrees_east\" ;\n  float orog(lat, lon) ;\n"
+             "data:\n  lat = 50, 51 ;\n  lon = 10, 11, 12 ;\n" +
+                 group + "}\n",
+             mixed, NcFormat::Netcdf4);
+    load(mixed);
+    ASSERT_EQ(Data.nNcMain, 1) << texts();
+    EXPECT_EQ(Data.clsNC->GridType(1), kGridRegular);
+    EXPECT_TRUE(buttons(true, true, true));
+    ASSERT_EQ(ui.boxes.size(), 1u) << texts();
+    EXPECT_EQ(ui.boxes[0].text, Data.clsNC->LoadNote(1));
+    EXPECT_NE(ui.boxes[0].text.find("(/forecast)"), std::string::npos) << texts();
+    EXPECT_EQ(ui.boxes[0].style, kOkOnly);
+
+    const std::string grouped = dir.file("grouped.nc");
+    writeCdl("netcdf grouped {\n" + group + "}\n", grouped, NcFormat::Netcdf4);
+    ui.boxes.clear();
+    ui.msgBoxAnswers = {kOk, kNo};
+    load(grouped);
+    EXPECT_LT(Data.nNcMain, 1);
+    ASSERT_EQ(ui.boxes.size(), 2u) << texts();
+    EXPECT_NE(ui.boxes[0].text.find("groups (/forecast)"), std::string::npos) << texts();
+    EXPECT_EQ(ui.boxes[0].text.find("Possibly not NC file"), std::string::npos) << texts();
+}
+
 TEST_F(MainOPaPTest, EmptyEntryClosesTheOpenFilesAndKeepsEverythingElse) {
     load(kSamples + "/stations.nc");
     IKelvad* before = Data.clsNC;
