@@ -321,12 +321,9 @@ bool refuse(const std::string& path, const std::string& why, std::string& messag
 // Reads [from, to) of the file at fd into buf; the count read (short at the file's end).
 std::size_t readRange(int fd, std::vector<unsigned char>& buf, std::size_t from, std::size_t to) {
     buf.resize(to);
-    std::size_t at = from;
-    while (at < to) {
-        const ssize_t n = pread(fd, buf.data() + at, to - at, static_cast<off_t>(at));
-        if (n <= 0) break;
-        at += static_cast<std::size_t>(n);
-    }
+    const std::int64_t n =
+        ReadFileAt(fd, static_cast<std::int64_t>(from), buf.data() + from, to - from);
+    const std::size_t at = from + static_cast<std::size_t>(std::max<std::int64_t>(n, 0));
     buf.resize(at);
     return at;
 }

@@ -1,6 +1,5 @@
 #include "common/NcHttp.h"
 
-#include "platform/AtomicFile.h"
 #include "platform/RegularFile.h"
 
 #include <cstdint>
@@ -144,11 +143,7 @@ bool sameText(const std::string& path, const std::string& text) {
 }
 
 bool writeWhole(const std::string& path, const std::string& text) {
-    if (sameText(path, text)) return true;
-    AtomicFile file;
-    if (file.Open(path) != 0) return false;
-    if (file.WriteAt(0, text.data(), text.size()) != 0) return false;
-    return file.Commit() == 0;
+    return sameText(path, text) || WriteUnaskedFile(path, text) == 0;
 }
 
 } // namespace

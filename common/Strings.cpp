@@ -122,13 +122,14 @@ std::string GetString(const std::string& key, const std::string& section, const 
 
 void PutString(const std::string& key, const std::string& section, const std::string& file,
                const std::string& value) {
-    if (WriteProfileString(section, key, value, file) != 0) return;
+    std::string why;
+    if (WriteProfileString(section, key, value, file, &why) != 0) return;
     if (suppressPutMsg) return;
     const std::string text = "[PutString] Item not written:\n"
                              "\n"
                              "file   : " +
                              file + "\nsection: " + section + "\nitem   : " + key +
-                             "\nvalue  : " + value +
+                             "\nvalue  : " + value + (why.empty() ? "" : "\nreason : " + why) +
                              "\n"
                              "\n"
                              "Click 'Yes' to suppress further message";

@@ -2,6 +2,7 @@
 #include "gui/QtText.h"
 #include "gui/Raster.h"
 #include "platform/AtomicFile.h"
+#include "platform/RegularFile.h"
 #include "runtime/RuntimeError.h"
 #include <QBuffer>
 #include <QFontMetrics>
@@ -358,7 +359,7 @@ void Picture::SavePicture(const std::string& path) const {
     int rc = file.Open(path);
     if (rc == 0) rc = file.WriteAt(0, bytes.constData(), static_cast<std::size_t>(bytes.size()));
     if (rc == 0) rc = file.Commit();
-    if (rc != 0) throw RuntimeError(rc);
+    if (rc != 0) throw RuntimeError(rc, WriteTargetProblem(path, rc));
 }
 
 Long Picture::Polygon(const PointApi* points, Long count) {

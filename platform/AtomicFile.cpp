@@ -1,5 +1,6 @@
 #include "platform/AtomicFile.h"
 #include "platform/Component.h"
+#include "platform/RegularFile.h"
 #include "runtime/RuntimeError.h"
 
 #include <cerrno>
@@ -230,26 +231,48 @@ std::string AtomicFile::ResolveTarget(const std::string& target) {
     return {};
 }
 
-int AtomicFile::CheckTarget(const std::string& target) {
-    const std::string given = NativePath(target);
-    if (given.empty() || given.back() == '/') return err::PathFileAccess;
-    const std::string path = ResolveTarget(given);
+namespace {
+
+// 0 when a new file can be put at path: its folder exists, and what is there, if anything (a
+// link itself where links are not followed), is a regular file whose mode allows writing.
+int checkPlace(const std::string& path, bool follow) {
     if (path.empty() || path.back() == '/') return err::PathFileAccess;
     if (!isFolder(folderForFiles(path))) return err::PathNotFound;
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) {
-        // A folder, or a FIFO or device that a rename would put a plain file in place of.
+    if ((follow ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) == 0) {
+        // A link, a folder, or a FIFO or device that a rename would put a plain file in
+        // place of.
         if (!S_ISREG(st.st_mode)) return err::PathFileAccess;
         if (readOnlyFile(path, st)) return err::PermissionDenied;
     }
     return 0;
 }
 
+} // namespace
+
+int AtomicFile::CheckTarget(const std::string& target) {
+    const std::string given = NativePath(target);
+    if (given.empty() || given.back() == '/') return err::PathFileAccess;
+    return checkPlace(ResolveTarget(given), true);
+}
+
 int AtomicFile::Open(const std::string& target) {
     Abandon();
     const std::string given = NativePath(target);
     if (int e = CheckTarget(given)) return e;
-    const std::string path = ResolveTarget(given);
+    follow_ = true;
+    return openAt(given, ResolveTarget(given));
+}
+
+int AtomicFile::OpenUnasked(const std::string& target) {
+    Abandon();
+    const std::string given = NativePath(target);
+    if (int e = checkPlace(given, false)) return e;
+    follow_ = false;
+    return openAt(given, given);
+}
+
+int AtomicFile::openAt(const std::string& given, const std::string& path) {
     const std::string folder = folderForFiles(path);
     RemoveStaleTemporaries(folder);
     // The name is cut so that the temporary's stays within the system's limit of 255.
@@ -261,6 +284,7 @@ int AtomicFile::Open(const std::string& target) {
     pattern = PathJoin(folder, pattern);
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
+    // Made with O_EXCL: a name that is taken, by a link too, is never opened.
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) return ErrorOfErrno(errno);
     fd_ = fd;
@@ -290,24 +314,18 @@ int AtomicFile::WriteAt(std::int64_t pos, const void* data, std::size_t bytes) {
 }
 
 bool AtomicFile::ReadAt(std::int64_t pos, void* data, std::size_t bytes) const {
-    if (fd_ < 0) return false;
-    char* p = static_cast<char*>(data);
-    while (bytes > 0) {
-        const ssize_t n = ::pread(fd_, p, bytes, static_cast<off_t>(pos));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        pos += n;
-        bytes -= static_cast<std::size_t>(n);
-    }
-    return true;
+    return fd_ >= 0 && ReadFileAt(fd_, pos, data, bytes) == static_cast<std::int64_t>(bytes);
 }
 
 int AtomicFile::Commit() {
     if (fd_ < 0) return err::PathFileAccess;
     int e = 0;
     struct stat old {};
-    const bool replacing = ::stat(dest_.c_str(), &old) == 0;
+    // Without following links, a link at the name is no file to take the mode of: the rename
+    // replaces the link itself.
+    const bool replacing =
+        (follow_ ? ::stat(dest_.c_str(), &old) : ::lstat(dest_.c_str(), &old)) == 0 &&
+        (follow_ || S_ISREG(old.st_mode));
     // Made read-only while we wrote: still the user's to keep.
     if (replacing && readOnlyFile(dest_, old)) e = err::PermissionDenied;
 
@@ -315,7 +333,8 @@ int AtomicFile::Commit() {
     // descriptor on the file it replaced: settle the one that will be renamed.
     int fd = fd_;
     fd_ = -1;
-    struct stat mine {}, named {};
+    struct stat mine {
+    }, named{};
     if (e == 0 && ::fstat(fd, &mine) == 0 && ::lstat(temp_.c_str(), &named) == 0 &&
         (mine.st_ino != named.st_ino || mine.st_dev != named.st_dev)) {
         ::close(fd);
@@ -326,8 +345,7 @@ int AtomicFile::Commit() {
         // The system may refuse us the old owner and still grant the group; failing both,
         // the file is ours with the old mode.
         if (replacing && ::fchown(fd, old.st_uid, old.st_gid) != 0 &&
-            ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
-        }
+            ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {}
         const mode_t mode = replacing ? (old.st_mode & 07777) : newFileMode();
         if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) e = ErrorOfErrno(errno);
     }

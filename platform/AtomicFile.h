@@ -26,6 +26,11 @@ public:
 
     // Starts a new file for target; the target is not touched. The temporary is empty.
     int Open(const std::string& target);
+    // As Open, for a file that the program writes unasked (a cache, a colour key, a side file of
+    // its settings): a symbolic link at target is never followed. Such a target is refused
+    // (75) and left as it is; the temporary lies beside target and Commit renames it over the
+    // name itself, so that a link put there meanwhile is replaced, never written through.
+    int OpenUnasked(const std::string& target);
     // Writes at a byte position of the temporary. On failure the temporary is removed at once.
     int WriteAt(std::int64_t pos, const void* data, std::size_t bytes);
     // Reads back what is written; false when the bytes are not all there.
@@ -50,10 +55,13 @@ public:
     static std::string ResolveTarget(const std::string& target);
 
 private:
+    int openAt(const std::string& given, const std::string& dest);
+
     int fd_ = -1;
     std::string target_; // as given (native separators)
     std::string dest_;   // the file that Commit replaces: target_ with its links followed
     std::string temp_;
+    bool follow_ = true; // links at the target are followed (Open) or not (OpenUnasked)
 };
 
 // Removes from folder the temporaries of killed writes: files named as AtomicFile names its

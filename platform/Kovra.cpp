@@ -252,19 +252,10 @@ void FGetBytes(Long handle, void* target, std::size_t bytes) {
     if (f.writing) {
         if (f.failed || !f.out->ReadAt(f.pos, target, bytes)) throw RuntimeError(err::InputPastEnd);
     } else {
-        char* p = static_cast<char*>(target);
-        std::int64_t at = f.pos;
-        std::size_t left = bytes;
-        while (left > 0) {
-            const ssize_t n = ::pread(f.fd, p, left, static_cast<off_t>(at));
-            if (n < 0 && errno == EINTR) continue;
-            // The file shrank under us, or the device failed.
-            if (n == 0) throw RuntimeError(err::InputPastEnd);
-            if (n < 0) throw RuntimeError(57);
-            p += n;
-            at += n;
-            left -= static_cast<std::size_t>(n);
-        }
+        const std::int64_t n = ReadFileAt(f.fd, f.pos, target, bytes);
+        // The device failed, or the file shrank under us.
+        if (n < 0) throw RuntimeError(err::DeviceIO);
+        if (n < static_cast<std::int64_t>(bytes)) throw RuntimeError(err::InputPastEnd);
     }
     f.pos += static_cast<std::int64_t>(bytes);
 }

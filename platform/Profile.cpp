@@ -7,11 +7,14 @@
 #include "runtime/Strings.h"
 
 #include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <unordered_map>
 #include <vector>
@@ -21,6 +24,10 @@ namespace {
 constexpr std::size_t kMaxValue = 2047;
 // Files whose parsed form is kept; more are rarely in use at once (settings, aliases).
 constexpr std::size_t kCachedFiles = 8;
+// How long a write waits for another process's write of the same file.
+constexpr std::chrono::seconds kLockWait{5};
+// How often a waiting write tries the lock again: a write of the file takes about as long.
+constexpr std::chrono::microseconds kLockPoll{500};
 
 struct Line {
     std::string text; // without its line ending
@@ -187,12 +194,16 @@ Cache& cache() {
 enum class ReadResult { Ok, Missing, Failed };
 
 // The whole file and its stamp; Missing when there is no file, Failed when there is one we
-// cannot read.
-ReadResult readFile(const std::string& path, std::string& content, Stamp& stamp, bool& steady) {
+// cannot read (why, when given, says what is wrong with it).
+ReadResult readFile(const std::string& path, std::string& content, Stamp& stamp, bool& steady,
+                    std::string* why = nullptr) {
     struct stat st {};
     const int e = ReadRegularFile(path, content, st);
     if (e == err::FileNotFound || e == err::PathNotFound) return ReadResult::Missing;
-    if (e != 0) return ReadResult::Failed;
+    if (e != 0) {
+        if (why != nullptr) *why = RegularFileProblem(e, st);
+        return ReadResult::Failed;
+    }
     stamp = Stamp::of(st);
     // A file changed while we read it is not kept: the next read takes it again.
     steady = ::stat(path.c_str(), &st) == 0 && Stamp::of(st) == stamp;
@@ -200,7 +211,7 @@ ReadResult readFile(const std::string& path, std::string& content, Stamp& stamp,
 }
 
 // The parsed file at path, from the cache while the file is unchanged.
-ReadResult load(const std::string& path, DocumentPtr& doc) {
+ReadResult load(const std::string& path, DocumentPtr& doc, std::string* why = nullptr) {
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
         doc = cache().find(path, Stamp::of(st));
@@ -209,7 +220,7 @@ ReadResult load(const std::string& path, DocumentPtr& doc) {
     std::string content;
     Stamp stamp;
     bool steady = false;
-    const ReadResult r = readFile(path, content, stamp, steady);
+    const ReadResult r = readFile(path, content, stamp, steady, why);
     if (r != ReadResult::Ok) {
         cache().drop(path);
         doc = nullptr;
@@ -224,46 +235,63 @@ ReadResult load(const std::string& path, DocumentPtr& doc) {
 }
 
 // The advisory lock that serialises the writes of every process on one settings file: an
-// exclusive flock on a lock file beside it, held from the read to the rename. The lock file
-// goes again when its holder is done; a waiter that wakes on a lock file already gone tries
-// again on the new one, so that two writers never hold locks on different files.
+// exclusive flock on the lock file "<file>.lock" beside it, held from the read to the rename.
+// The lock file is made once and never removed, so that every writer locks the same file. A
+// writer waits for the lock up to kLockWait; one that does not get it fails its write and says
+// why, and never writes without the lock.
 class WriteLock {
 public:
     explicit WriteLock(const std::string& file) {
         const std::string dest = AtomicFile::ResolveTarget(file);
         if (dest.empty()) return;
-        path_ = dest + ".lock";
-        for (int tries = 0; tries < 1000; ++tries) {
-            const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        const std::string path = dest + ".lock";
+        // Non-blocking, and no link followed: whatever another user put at the name is no lock.
+        const int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | flags, 0644);
+        // One made by another user who shares the settings locks as well read-only.
+        if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_RDONLY | flags);
+        struct stat st {};
+        if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
             // No lock file where none can be made: the write itself fails there too.
-            if (fd < 0) return;
-            int r;
-            do
-                r = ::flock(fd, LOCK_EX);
-            while (r != 0 && errno == EINTR);
-            struct stat held {};
+            if (fd >= 0) ::close(fd);
             struct stat named {};
-            if (r == 0 && ::fstat(fd, &held) == 0 && ::lstat(path_.c_str(), &named) == 0 &&
-                held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+            if (::lstat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode))
+                why_ = "its lock file " + path + " is " +
+                       RegularFileProblem(err::PathFileAccess, named);
+            return;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+        for (;;) {
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
                 fd_ = fd;
                 return;
             }
-            ::close(fd);
-            if (r != 0) return;
+            if (errno != EWOULDBLOCK && errno != EINTR) {
+                why_ = "its lock file " + path + " cannot be locked: " + std::strerror(errno);
+                break;
+            }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                why_ = "another process held its lock file " + path + " for more than " +
+                       std::to_string(kLockWait.count()) + " seconds";
+                break;
+            }
+            std::this_thread::sleep_for(kLockPoll);
         }
+        ::close(fd);
     }
     ~WriteLock() {
-        if (fd_ < 0) return;
-        // Removed while still held: a waiter on it sees it gone and takes the next one.
-        ::unlink(path_.c_str());
-        ::close(fd_);
+        if (fd_ >= 0) ::close(fd_);
     }
     WriteLock(const WriteLock&) = delete;
     WriteLock& operator=(const WriteLock&) = delete;
 
+    bool held() const { return fd_ >= 0; }
+    // Why the lock is not held, where there is more to say than the failed write.
+    const std::string& why() const { return why_; }
+
 private:
-    std::string path_;
     int fd_ = -1;
+    std::string why_;
 };
 
 const Document::Keys* findSection(const std::string& section, const std::string& file,
@@ -369,17 +397,29 @@ Long replaceFile(const std::string& path, const std::vector<Line>& lines) {
 
 } // namespace
 
+std::string ProfileRefusal(const std::string& file) {
+    DocumentPtr doc;
+    std::string why;
+    if (file.empty() || load(NativePath(file), doc, &why) != ReadResult::Failed) return {};
+    return file + ": " + why;
+}
+
 Long WriteProfileString(const std::string& section, const std::string& key,
-                        const std::string& value, const std::string& file) {
+                        const std::string& value, const std::string& file, std::string* why) {
+    if (why != nullptr) why->clear();
     if (!writable(section, key, value, file)) return 0;
     const std::string path = NativePath(file);
     // Another process may write the file between our read and our rename: the lock keeps its
     // keys and ours. Under it the file is read afresh, whatever the cache holds.
     const WriteLock lock(path);
+    if (!lock.held()) {
+        if (why != nullptr) *why = lock.why();
+        return 0;
+    }
     std::string content;
     Stamp stamp;
     bool steady = false;
-    const ReadResult read = readFile(path, content, stamp, steady);
+    const ReadResult read = readFile(path, content, stamp, steady, why);
     if (read == ReadResult::Failed) return 0;
     std::vector<Line> lines;
     std::vector<Parsed> parsed;

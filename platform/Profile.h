@@ -25,7 +25,16 @@ ProfileSection GetProfileSection(const std::string& section, const std::string& 
 // symbolic link to the file it names, with its mode and owner kept, and in the file's own line
 // ends (CR LF for a new file). A file whose mode allows no write is not written. Writes of
 // several processes (or threads) to one file are serialised by an advisory lock on the file
-// "<file>.lock" beside it, held from the read to the rename, so that none loses another's key.
-// Returns 1 on success, 0 on failure (the old file is left as it was).
+// "<file>.lock" beside it, held from the read to the rename, so that none loses another's key;
+// the lock file stays once made. A write that cannot have the lock within a few seconds fails
+// and is never made without it. Returns 1 on success, 0 on failure (the old file is left as it
+// was); why, when given, receives the reason where there is more to say than the failure (the
+// lock not had, a file that is refused as a settings file), else "".
 Long WriteProfileString(const std::string& section, const std::string& key,
-                        const std::string& value, const std::string& file);
+                        const std::string& value, const std::string& file,
+                        std::string* why = nullptr);
+
+// The message naming file when it is there but refused as a settings file (a FIFO or device, a
+// file larger than a settings file can be, one that cannot be read); "" when it reads, or is
+// missing. Its keys then read as missing.
+std::string ProfileRefusal(const std::string& file);

@@ -1,4 +1,5 @@
 #include "platform/RegularFile.h"
+#include "platform/AtomicFile.h"
 #include "platform/Component.h"
 #include "runtime/RuntimeError.h"
 
@@ -53,25 +54,31 @@ int ReadRegularFile(const std::string& path, std::string& content, struct stat& 
     content.clear();
     int fd = -1;
     if (const int e = OpenRegularFile(path, fd, st)) return e;
-    const std::size_t size = static_cast<std::size_t>(std::max<off_t>(st.st_size, 0));
-    std::string read(size, '\0');
-    std::size_t at = 0;
-    int e = 0;
-    while (at < size) {
-        const ssize_t n = ::pread(fd, read.data() + at, size - at, static_cast<off_t>(at));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            e = err::DeviceIO;
-            break;
-        }
-        if (n == 0) break; // shrunk while read
-        at += static_cast<std::size_t>(n);
+    if (st.st_size > kWholeReadLimit) {
+        ::close(fd);
+        return kFileTooLarge;
     }
+    std::string read(static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)), '\0');
+    const std::int64_t n = ReadFileAt(fd, 0, read.data(), read.size());
     ::close(fd);
-    if (e != 0) return e;
-    read.resize(at);
+    if (n < 0) return err::DeviceIO;
+    read.resize(static_cast<std::size_t>(n)); // shrunk while read
     content = std::move(read);
     return 0;
+}
+
+std::int64_t ReadFileAt(int fd, std::int64_t pos, void* data, std::size_t bytes) {
+    char* p = static_cast<char*>(data);
+    std::size_t at = 0;
+    while (at < bytes) {
+        const ssize_t n =
+            ::pread(fd, p + at, bytes - at, static_cast<off_t>(pos) + static_cast<off_t>(at));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        at += static_cast<std::size_t>(n);
+    }
+    return static_cast<std::int64_t>(at);
 }
 
 int ReadRegularFile(const std::string& path, std::string& content) {
@@ -79,8 +86,33 @@ int ReadRegularFile(const std::string& path, std::string& content) {
     return ReadRegularFile(path, content, st);
 }
 
+std::string RegularFileProblem(int error, const struct stat& st) {
+    if (IsStreamFile(st)) return "not a file but a FIFO, socket or device";
+    if (S_ISLNK(st.st_mode)) return "a symbolic link, which is not written through";
+    if (error == kFileTooLarge && st.st_size > kWholeReadLimit)
+        return "larger than " + std::to_string(kWholeReadLimit >> 20) + " MB, too large to read";
+    return ErrorText(error);
+}
+
 std::string RegularFileRefusal(const std::string& path, int error, const struct stat& st) {
-    return path + ": " +
-           (IsStreamFile(st) ? std::string("not a file but a FIFO, socket or device")
-                             : ErrorText(error));
+    return path + ": " + RegularFileProblem(error, st);
+}
+
+std::string WriteTargetProblem(const std::string& path, int error) {
+    struct stat st {};
+    if (::stat(NativePath(path).c_str(), &st) != 0 || !IsStreamFile(st)) st = {};
+    return RegularFileProblem(error, st);
+}
+
+int WriteUnaskedFile(const std::string& path, const std::string& bytes, std::string* why) {
+    AtomicFile file;
+    int e = file.OpenUnasked(path);
+    if (e == 0) e = file.WriteAt(0, bytes.data(), bytes.size());
+    if (e == 0) e = file.Commit();
+    if (e != 0 && why != nullptr) {
+        struct stat st {};
+        if (::lstat(NativePath(path).c_str(), &st) != 0) st = {};
+        *why = RegularFileProblem(e, st);
+    }
+    return e;
 }

@@ -4,9 +4,23 @@
 // anything but a regular file is refused at once, and a whole-file read takes no more than the
 // size the file had when it was opened. Every reader of a user-named file opens it here.
 // Paths are native (see NativePath).
+//
+// A file read whole (settings, colour keys, boundary caches, rc files) is bounded in size: one
+// larger than kWholeReadLimit is refused before anything is read, so that a huge or sparse file
+// in its place costs no memory.
+//
+// The files that the program writes unasked (caches, colour keys, its settings' side files)
+// are written here too, by WriteUnaskedFile, which never follows a link it did not make.
 #include <sys/stat.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+
+// The largest file read whole: far above any settings file, colour key or cache in use.
+constexpr std::int64_t kWholeReadLimit = std::int64_t{256} << 20;
+// The run-time error of a file refused for its size: 7, "Out of memory", which its read would be.
+constexpr int kFileTooLarge = 7;
 
 // True for a FIFO, socket or character or block device.
 bool IsStreamFile(const struct stat& st);
@@ -18,7 +32,8 @@ bool IsStreamFile(const struct stat& st);
 int OpenRegularFile(const std::string& path, int& fd, struct stat& st);
 
 // The whole regular file at path into content, cut at the size it had when opened. 0 or the
-// error number of OpenRegularFile (57 for a read the device failed). st as OpenRegularFile.
+// error number of OpenRegularFile (57 for a read the device failed, 7 for a file larger than
+// kWholeReadLimit). st as OpenRegularFile.
 int ReadRegularFile(const std::string& path, std::string& content, struct stat& st);
 int ReadRegularFile(const std::string& path, std::string& content);
 
@@ -26,6 +41,25 @@ int ReadRegularFile(const std::string& path, std::string& content);
 // is 53 in a folder that exists, 76 otherwise.
 int OpenErrorOfErrno(int error, const std::string& path);
 
-// The message of a refusal: the path and what is wrong ("not a file but a FIFO, socket or
-// device" for a stream, else the error's text).
+// Reads up to bytes bytes at byte pos of the open file fd into data, going on after an
+// interrupted or short read until all are read or the file ends. The count read (less than
+// bytes at the file's end), or -1 when the device failed (errno set).
+std::int64_t ReadFileAt(int fd, std::int64_t pos, void* data, std::size_t bytes);
+
+// What is wrong with a file refused with error, st as the refusal left it: "not a file but a
+// FIFO, socket or device" for a stream, "a symbolic link, ..." for a link not written through,
+// the limit for a file too large to read whole, else the error's text.
+std::string RegularFileProblem(int error, const struct stat& st);
+// The message of a refusal: the path, ": " and what is wrong.
 std::string RegularFileRefusal(const std::string& path, int error, const struct stat& st);
+
+// What is wrong with the target of a write that the user asked for, refused with error: "not a
+// file but a FIFO, socket or device" when path names one (links followed, as such a write
+// follows them), else the error's text.
+std::string WriteTargetProblem(const std::string& path, int error);
+
+// Writes bytes as the whole file at path, a file that the program writes unasked: whole or
+// not at all (see AtomicFile::OpenUnasked). A symbolic link at path is neither followed nor
+// replaced: the file is left unwritten (75). 0 or the run-time error number; why, when given,
+// receives what is wrong (RegularFileProblem).
+int WriteUnaskedFile(const std::string& path, const std::string& bytes, std::string* why = nullptr);

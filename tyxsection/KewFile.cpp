@@ -1,7 +1,6 @@
 #include "tyxsection/KewFile.h"
 #include "common/Strings.h"
 #include "common/Ui.h"
-#include "platform/AtomicFile.h"
 #include "platform/Component.h"
 #include "platform/Kovra.h"
 #include "platform/RegularFile.h"
@@ -64,16 +63,15 @@ void appendDivisions(pugi::xml_node variable, const ColorKeyRec& key) {
     }
 }
 
-// The document as the file holds it: no whitespace between the elements.
+// The document as the file holds it: no whitespace between the elements. A key file is
+// written unasked, beside a dataset in a folder that may be shared: a link at its name is
+// never written through.
 void writeKew(const std::string& path, const pugi::xml_document& doc) {
     std::ostringstream text;
     doc.save(text, "", pugi::format_raw, pugi::encoding_utf8);
-    const std::string bytes = text.str();
-    AtomicFile file;
-    int e = file.Open(path);
-    if (e == 0) e = file.WriteAt(0, bytes.data(), bytes.size());
-    if (e == 0) e = file.Commit();
-    if (e != 0) throw RuntimeError(e);
+    std::string why;
+    if (const int e = WriteUnaskedFile(path, text.str(), &why))
+        throw RuntimeError(e, why == ErrorText(e) ? why : path + ": " + why);
 }
 
 bool hasCurrentItem(const TyxModel& m) {

@@ -2,12 +2,14 @@
 #include "platform/AtomicFile.h"
 #include "tests/support/TempDir.h"
 
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,11 +30,12 @@ std::string readText(const std::string& path) {
     return s.str();
 }
 
-// Names in the folder, to see that no temporary file is left behind.
+// Names in the folder, to see that no temporary file is left behind. The writes' lock file
+// "<file>.lock" stays once made and is not counted.
 std::vector<std::string> namesIn(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(folder))
-        names.push_back(e.path().filename());
+        if (e.path().extension() != ".lock") names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -431,6 +434,123 @@ TEST(Profile, WritesOfTwoProcessesAtOnceKeepEveryKey) {
     EXPECT_EQ(lost, 0);
     EXPECT_EQ(GetProfileString("s", "start", "", ini), "1");
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"Pelorin.ini"});
+}
+
+// Three processes writing keys of their own for a few seconds: every write has the lock (none
+// gives up and writes without it), every key is there at the end with its last value, and the
+// one lock file stays the same file throughout (it is never removed, so no writer can hold a
+// lock on a file another has replaced).
+TEST(Profile, ThreeWritersForSecondsKeepEveryKeyUnderOneLockFile) {
+    const fs::path shm = "/dev/shm";
+    TempDir dir(::access(shm.c_str(), W_OK) == 0 ? shm : fs::temp_directory_path());
+    const std::string ini = dir.file("Pelorin.ini");
+    writeText(ini, "[s]\r\nstart=1\r\n");
+    ASSERT_EQ(WriteProfileString("s", "start", "1", ini), 1);
+    struct stat lockBefore {};
+    ASSERT_EQ(::stat((ini + ".lock").c_str(), &lockBefore), 0);
+    constexpr int kKeys = 50;
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    // Each child reports how many rounds it made through a pipe of its own.
+    std::vector<std::pair<pid_t, int>> writers;
+    for (const std::string prefix : {"a", "b", "c"}) {
+        int rounds[2];
+        ASSERT_EQ(::pipe(rounds), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(go[1]);
+            ::close(rounds[0]);
+            char c;
+            while (::read(go[0], &c, 1) > 0) {}
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+            int i = 0, failed = 0;
+            while (std::chrono::steady_clock::now() < end || i % kKeys != 0) {
+                failed += WriteProfileString("s", prefix + std::to_string(i % kKeys),
+                                             std::to_string(i), ini) != 1;
+                ++i;
+            }
+            const int n = i;
+            if (::write(rounds[1], &n, sizeof n) != sizeof n) failed = 1;
+            ::_exit(failed == 0 ? 0 : 1);
+        }
+        ::close(rounds[1]);
+        writers.emplace_back(pid, rounds[0]);
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    std::vector<int> counts;
+    for (const auto& [pid, rounds] : writers) {
+        int n = 0;
+        EXPECT_EQ(::read(rounds, &n, sizeof n), static_cast<ssize_t>(sizeof n));
+        ::close(rounds);
+        counts.push_back(n);
+        int status = -1;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write reported failure";
+    }
+    EXPECT_EQ(GetProfileSection("s", ini).size(), std::size_t{3 * kKeys + 1});
+    int lost = 0;
+    const std::string prefixes[] = {"a", "b", "c"};
+    for (std::size_t w = 0; w < 3; ++w)
+        for (int k = 0; k < kKeys; ++k)
+            lost += GetProfileString("s", prefixes[w] + std::to_string(k), "", ini) !=
+                    std::to_string(counts[w] - kKeys + k);
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(GetProfileString("s", "start", "", ini), "1");
+    struct stat lockAfter {};
+    ASSERT_EQ(::stat((ini + ".lock").c_str(), &lockAfter), 0);
+    EXPECT_EQ(lockAfter.st_ino, lockBefore.st_ino);
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"Pelorin.ini"});
+}
+
+// A writer that cannot have the lock (another holds it the whole time) gives up after a few
+// seconds and says why; it writes nothing without the lock. A link planted at the lock's name
+// is no lock: the write fails and names it.
+TEST(Profile, AWriteWithoutTheLockFailsAndSaysWhy) {
+    TempDir dir;
+    const std::string ini = dir.file("Pelorin.ini");
+    writeText(ini, "[s]\r\nk=old\r\n");
+    const std::string lock = ini + ".lock";
+    const int held = ::open(lock.c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    std::string why;
+    EXPECT_EQ(WriteProfileString("s", "k", "new", ini, &why), 0);
+    EXPECT_EQ(why, "another process held its lock file " + lock + " for more than 5 seconds");
+    EXPECT_EQ(readText(ini), "[s]\r\nk=old\r\n");
+    ::close(held);
+    EXPECT_EQ(WriteProfileString("s", "k", "new", ini, &why), 1);
+    EXPECT_EQ(why, "");
+
+    fs::remove(lock);
+    const std::string target = dir.file("elsewhere");
+    fs::create_symlink(target, lock);
+    EXPECT_EQ(WriteProfileString("s", "k", "third", ini, &why), 0);
+    EXPECT_EQ(why, "its lock file " + lock + " is a symbolic link, which is not written through");
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_EQ(GetProfileString("s", "k", "", ini), "new");
+}
+
+// A settings file far larger than any (a sparse one, which costs no disk) reads as missing at
+// once, with a refusal that names it, and is not written; one of tens of MB is read.
+TEST(Profile, AHugeSettingsFileIsRefusedNamingIt) {
+    TempDir dir;
+    const std::string ini = dir.file("Pelorin.ini");
+    writeText(ini, "[s]\r\nk=1\r\n");
+    EXPECT_EQ(ProfileRefusal(ini), "");
+    fs::resize_file(ini, std::uintmax_t{6} << 30);
+    EXPECT_EQ(GetProfileString("s", "k", "none", ini), "none");
+    EXPECT_EQ(ProfileRefusal(ini), ini + ": larger than 256 MB, too large to read");
+    std::string why;
+    EXPECT_EQ(WriteProfileString("s", "k", "2", ini, &why), 0);
+    EXPECT_EQ(why, "larger than 256 MB, too large to read");
+    EXPECT_EQ(fs::file_size(ini), std::uintmax_t{6} << 30);
+
+    fs::resize_file(ini, std::uintmax_t{30} << 20);
+    EXPECT_EQ(GetProfileString("s", "k", "none", ini), "1");
+    EXPECT_EQ(ProfileRefusal(ini), "");
+    EXPECT_EQ(ProfileRefusal(dir.file("missing.ini")), "");
 }
 
 // This program's own write in progress keeps its temporary however long it has taken, and

@@ -245,6 +245,36 @@ TEST_F(KewFileTest, AFailedWriteLeavesTheFileAsItWas) {
     EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"ocean.model.KEW", "odd.KEW"}));
 }
 
+// The key file is written unasked, beside a dataset in a folder that may be shared: a link
+// planted at its name is never written through. A link to a key file elsewhere leaves that
+// file as it was; a dangling link does not make its target. Either way the link stays and the
+// box says why.
+TEST_F(KewFileTest, ALinkAtTheKeyFilesNameIsNotWrittenThrough) {
+    TempDir elsewhere;
+    const std::string shared = elsewhere.file("shared.KEW");
+    const std::string sharedText = kDeclaration + "<section><variable name=\"salt\"/></section>";
+    writeText(shared, sharedText);
+    const std::string made = elsewhere.file("made.KEW");
+    const std::string refusal =
+        "Error 75: " + kew() +
+        ": a symbolic link, which is not written through\r\nModColor SaveKEW0";
+    for (const std::string& target : {shared, made}) {
+        SCOPED_TRACE(target);
+        std::filesystem::remove(kew());
+        std::filesystem::create_symlink(target, kew());
+        ui.boxes.clear();
+        key({{0, 1, 5}});
+        SaveKEW(m);
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_EQ(ui.boxes[0].text, refusal);
+        EXPECT_TRUE(std::filesystem::is_symlink(kew()));
+        EXPECT_EQ(std::filesystem::read_symlink(kew()), target);
+    }
+    EXPECT_EQ(fileText(shared), sharedText);
+    EXPECT_FALSE(std::filesystem::exists(made));
+    EXPECT_EQ(filesIn(dir), std::vector<std::string>{"ocean.model.KEW"});
+}
+
 // A FIFO or a device named as the key file (or standing in its place) is refused at once with
 // its reason, and never written over.
 TEST_F(KewFileTest, AFifoOrADeviceIsRefusedAtOnce) {

@@ -279,7 +279,8 @@ private:
     }
 
     // The subset's times in the file's time units, each refused when the file has that time
-    // already: a step is appended once.
+    // already (a step is appended once), or when the file holds whole numbers and the time is
+    // none (it would be written as another step's).
     void stateTimes() {
         double offset = 0, scale = 1;
         std::string why;
@@ -287,35 +288,72 @@ private:
         const Long n = sd_.countSub(recordPos_);
         if (sd_.nTimeSub != n) throw RuntimeError(err::InvalidCall);
         const std::vector<double> held = targetTimes();
+        const TargetVar& tv = h_.vars[static_cast<std::size_t>(timeVar_)];
+        std::vector<double> stated;
+        for (Long i = 1; i <= n; ++i)
+            stated.push_back(offset + sd_.timeSub(i) * scale);
+        std::vector<double> all = held;
+        for (const double t : stated)
+            all.push_back(inFile(t));
+        const double tolerance = matchTolerance(all);
         times_.clear();
         for (Long i = 1; i <= n; ++i) {
-            const double t = inFile(offset + sd_.timeSub(i) * scale);
+            const Long position = sd_.startSub(recordPos_) + (i - 1) * sd_.strideSub(recordPos_);
+            const std::string step = "step" + Str(position) + " of the source: " + tv.name + " =";
+            const double exact = stated[static_cast<std::size_t>(i - 1)];
+            const double t = inFile(exact);
+            // Whole within a millionth of the unit: what the arithmetic of the units leaves.
+            if (wholeTimes() && !sameTime(t, exact, 1e-6))
+                refuse("[AppendNc] The time step " + nc_.DatePicked(position, 1) +
+                       " is no whole number in the time units of the target file, whose " +
+                       tv.name + " holds whole numbers only:" + kCrLf + kCrLf + step + Str(exact) +
+                       " " + tv.units + kCrLf + kCrLf + "Nothing was appended.");
             for (std::size_t r = 0; r < held.size(); ++r) {
-                if (!sameTime(held[r], t)) continue;
-                const Long position =
-                    sd_.startSub(recordPos_) + (i - 1) * sd_.strideSub(recordPos_);
-                const TargetVar& tv = h_.vars[static_cast<std::size_t>(timeVar_)];
+                if (!sameTime(held[r], t, tolerance)) continue;
                 refuse("[AppendNc] The target file holds the time step " +
-                       nc_.DatePicked(position, 1) + " already:" + kCrLf + kCrLf + "step" +
-                       Str(position) + " of the source: " + tv.name + " =" + Str(t) + " " +
-                       tv.units + " (record" + Str(static_cast<Long>(r + 1)) + " of the file)" +
-                       kCrLf + kCrLf + "Nothing was appended.");
+                       nc_.DatePicked(position, 1) + " already:" + kCrLf + kCrLf + step + Str(t) +
+                       " " + tv.units + " (record" + Str(static_cast<Long>(r + 1)) +
+                       " of the file)" + kCrLf + kCrLf + "Nothing was appended.");
             }
             times_.push_back(t);
         }
     }
 
-    // A time as the file holds it: rounded where its time variable holds whole numbers, as the
-    // file was made (a cell list's times in its whole unit), so that records and repeats are
-    // matched on the values the file has.
-    double inFile(double t) const {
+    // The file's time variable holds whole numbers.
+    bool wholeTimes() const {
         const nc_type type = h_.vars[static_cast<std::size_t>(timeVar_)].type;
-        const bool whole = type != NC_FLOAT && type != NC_DOUBLE;
-        return whole ? std::nearbyint(t) : t;
+        return type != NC_FLOAT && type != NC_DOUBLE;
     }
 
-    static bool sameTime(double a, double b) {
-        return std::fabs(a - b) <= std::max(1e-6, 1e-12 * std::fabs(b));
+    // A time as the file holds it: rounded where its time variable holds whole numbers, as the
+    // file was made (a cell list's times in its whole unit), and to single precision where it
+    // holds those, so that records and repeats are matched on the values the file has.
+    double inFile(double t) const {
+        if (wholeTimes()) return std::nearbyint(t);
+        const nc_type type = h_.vars[static_cast<std::size_t>(timeVar_)].type;
+        return type == NC_FLOAT ? static_cast<double>(static_cast<float>(t)) : t;
+    }
+
+    // Two times apart by no more than the rounding of their arithmetic.
+    static double roundingOf(double a, double b) {
+        return 1e-12 * std::max(std::fabs(a), std::fabs(b));
+    }
+
+    // How far apart two times may be and still be one step: a millionth of the least distance
+    // between two distinct times among those matched, so that steps however close in the
+    // file's unit stay apart; 0 (the rounding alone) where there are no two.
+    static double matchTolerance(std::vector<double> times) {
+        std::sort(times.begin(), times.end());
+        double least = 0;
+        for (std::size_t k = 1; k < times.size(); ++k) {
+            const double d = times[k] - times[k - 1];
+            if (d > roundingOf(times[k], times[k - 1]) && (least == 0 || d < least)) least = d;
+        }
+        return 1e-6 * least;
+    }
+
+    static bool sameTime(double a, double b, double tolerance) {
+        return std::fabs(a - b) <= std::max(tolerance, roundingOf(a, b));
     }
 
     // The values of the file's time variable.
@@ -349,6 +387,12 @@ private:
             if (nc_.FillTime(source, 1) < 0)
                 throw RuntimeError(err::InvalidCall, nc_.ErrorMessage());
         }
+        std::vector<double> stated(static_cast<std::size_t>(std::max<Long>(nTime, 0)));
+        for (Long p = 1; p <= nTime; ++p)
+            stated[static_cast<std::size_t>(p - 1)] = inFile(offset + source(p) * scale);
+        std::vector<double> all = held;
+        all.insert(all.end(), stated.begin(), stated.end());
+        const double tolerance = matchTolerance(all);
         runs_.clear();
         Long hint = 1;
         for (std::size_t r = 0; r < held.size(); ++r) {
@@ -356,7 +400,8 @@ private:
             // Records mostly follow the source's order: look on from the last one found.
             for (Long k = 0; k < nTime && found == 0; ++k) {
                 const Long p = (hint - 1 + k) % nTime + 1;
-                if (sameTime(inFile(offset + source(p) * scale), held[r])) found = p;
+                if (sameTime(stated[static_cast<std::size_t>(p - 1)], held[r], tolerance))
+                    found = p;
             }
             if (found == 0)
                 refuse("[AppendNc] The source has no time step for record" +

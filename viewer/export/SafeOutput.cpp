@@ -1,6 +1,7 @@
 #include "viewer/export/SafeOutput.h"
 
 #include "common/Ui.h"
+#include "platform/RegularFile.h"
 #include "runtime/RuntimeError.h"
 #include "viewer/map/SharedState.h"
 
@@ -30,5 +31,5 @@ int SafeOutput::Open(const SaveTarget& target) {
 
 std::string SafeOutput::FailureText(const std::string& who, const std::string& target, int error) {
     return "[" + who + "] The file could not be written:" + kCrLf + target + kCrLf + kCrLf +
-           ErrorText(error);
+           WriteTargetProblem(target, error);
 }

@@ -537,8 +537,7 @@ int copyInto(SafeOutput& out) {
     while (e == 0 && pos < size) {
         const std::size_t want = static_cast<std::size_t>(
             std::min<std::int64_t>(size - pos, std::int64_t(buffer.size())));
-        const ssize_t got = ::pread(fd, buffer.data(), want, static_cast<off_t>(pos));
-        if (got < 0 && errno == EINTR) continue;
+        const std::int64_t got = ReadFileAt(fd, pos, buffer.data(), want);
         if (got <= 0) {
             e = got < 0 ? err::DeviceIO : err::InputPastEnd; // failed, or shrunk under us
             break;

@@ -3,6 +3,7 @@
 #include "common/Ui.h"
 #include "kelvadlib/IKelvad.h"
 #include "platform/Kovra.h"
+#include "platform/RegularFile.h"
 #include "runtime/RuntimeError.h"
 #include "runtime/Text.h"
 #include "viewer/export/ExportKinds.h"
@@ -211,7 +212,7 @@ Long putRecords(Long h, CirContent& cir) {
 
 // The file through the file library: its temporary replaces the target at the close.
 void writeFile(IKelvad& nc, const std::string& path, const SubsetDescription& sd, CirContent& cir) {
-    if (const Long e = FCreate(path)) failed(e, ErrorText(static_cast<int>(e)));
+    if (const Long e = FCreate(path)) failed(e, WriteTargetProblem(path, static_cast<int>(e)));
     Long h = 0;
     if (const Long e = FOpenAll(path, kOpenWrite, 2, h)) {
         ClosePickDatasets(nc, sd);

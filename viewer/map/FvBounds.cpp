@@ -4,7 +4,6 @@
 #include "common/Ui.h"
 #include "gui/Picture.h"
 #include "kelvadlib/IKelvad.h"
-#include "platform/AtomicFile.h"
 #include "platform/Component.h"
 #include "platform/DebugOut.h"
 #include "platform/RegularFile.h"
@@ -188,14 +187,13 @@ bool readRows(const std::vector<std::string>& lines, size_t first, Long n, Long 
     return true;
 }
 
+// Written unasked: a link at the cache's name (planted in a shared folder, a tar or a
+// checkout) is never written through.
 void writeCache(const std::string& text) {
-    AtomicFile file;
-    int e = file.Open(Data.BndFile);
-    if (e == 0) e = file.WriteAt(0, text.data(), text.size());
-    if (e == 0) e = file.Commit();
+    std::string why;
     // The cache only spares the next load the build: the lines in memory stand without it.
-    if (e != 0)
-        DebugOut("[MakeFvBounds] boundary cache not written: " + Data.BndFile + " " + ErrorText(e));
+    if (WriteUnaskedFile(Data.BndFile, text, &why) != 0)
+        DebugOut("[MakeFvBounds] boundary cache not written: " + Data.BndFile + " " + why);
 }
 
 } // namespace

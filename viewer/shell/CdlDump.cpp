@@ -4,8 +4,8 @@
 #include "common/Strings.h"
 #include "common/Ui.h"
 #include "kelvadlib/IKelvad.h"
-#include "platform/AtomicFile.h"
 #include "platform/Component.h"
+#include "platform/RegularFile.h"
 #include "runtime/RuntimeError.h"
 #include "runtime/Strings.h"
 #include "runtime/Text.h"
@@ -115,14 +115,10 @@ Integer Make_CDL() {
                     kOkOnly, kProgramTitle);
         return -1;
     }
-    AtomicFile file;
-    int rc = file.Open(path);
-    if (rc == 0) rc = file.WriteAt(0, text.data(), text.size());
-    if (rc == 0) rc = file.Commit();
-    if (rc != 0) {
-        file.Abandon();
-        ui().MsgBox("[Make_CDL] Unable to write " + path + kLineEnd + ErrorText(rc), kOkOnly,
-                    kProgramTitle);
+    // A side file of the settings, written unasked: a link at its name is not written through.
+    std::string why;
+    if (WriteUnaskedFile(path, text, &why) != 0) {
+        ui().MsgBox("[Make_CDL] Unable to write " + path + kLineEnd + why, kOkOnly, kProgramTitle);
         return -1;
     }
     return 1;

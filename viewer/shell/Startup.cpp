@@ -4,6 +4,8 @@
 #include "common/Strings.h"
 #include "common/Ui.h"
 #include "platform/Component.h"
+#include "platform/Profile.h"
+#include "platform/RegularFile.h"
 #include "runtime/Color.h"
 #include "runtime/Convert.h"
 #include "runtime/RuntimeError.h"
@@ -18,8 +20,11 @@
 
 #include <QAction>
 #include <cmath>
+#include <unistd.h>
 
 namespace {
+
+constexpr const char* kCrLf = "\r\n";
 
 // A settings file named on the command line: a file (not a URL) ending in ".ini".
 bool namesSettingsFile(const std::string& arg) {
@@ -68,11 +73,30 @@ CommandLine readCommandLine(const std::vector<std::string>& args) {
     return c;
 }
 
+// Why the coastline file named in the settings cannot be opened; "" when it opens.
+std::string coastlineRefusal(const std::string& file) {
+    int fd = -1;
+    struct stat st {};
+    const int e = OpenRegularFile(NativePath(file), fd, st);
+    if (e == 0) {
+        ::close(fd);
+        return {};
+    }
+    return RegularFileRefusal(file, e, st);
+}
+
 // The coastline file of the settings, or one the user picks when it cannot be opened; false
-// when the user picks none.
+// when the user picks none. A file named in the settings that cannot be opened is reported
+// before the dialog asks for another.
 bool findCoastline(const std::string& programFolder) {
     std::string file = GetString("coastline 1", "coast lines", Opt.IniFile);
-    if (FileExistsOpen(file) != 1) {
+    const std::string refused = coastlineRefusal(file);
+    if (!refused.empty()) {
+        if (!Trim(file).empty())
+            ui().MsgBox(
+                "The coastline file of the settings cannot be opened:" + std::string(kCrLf) +
+                    kCrLf + refused + kCrLf + kCrLf + "Choose a coastline file.",
+                kOkOnly + kExclamation, kProgramTitle);
         std::string start = PathJoin(programFolder, "coasts/WORLD_E.bdm");
         const std::string chosen =
             ShowOpenDlg(start, "Coastline bdm file(*.bdm)|*.bdm|All files(*.*)|*.*");
@@ -140,6 +164,13 @@ bool Main(const std::vector<std::string>& args, const std::string& programFolder
         line.settings.empty() ? SettingsFileBeside(programFolder) : line.settings;
     if (!ExistFile(path)) {
         ui().MsgBox("Unable to Locate INI file", kOkOnly + kCritical, path);
+        return false;
+    }
+    // A file in its place that cannot be read as settings (a FIFO, a device, one far too
+    // large) would give every option its default and lose none of the user's: say so and end.
+    if (const std::string refused = ProfileRefusal(path); !refused.empty()) {
+        ui().MsgBox("Unable to read INI file" + std::string(kCrLf) + kCrLf + refused,
+                    kOkOnly + kCritical, path);
         return false;
     }
     SetSettingsFile(path);

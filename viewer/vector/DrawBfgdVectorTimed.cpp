@@ -3,7 +3,7 @@
 #include "common/Ui.h"
 #include "gui/Picture.h"
 #include "kelvadlib/IKelvad.h"
-#include "platform/AtomicFile.h"
+#include "platform/RegularFile.h"
 #include "runtime/Color.h"
 #include "runtime/RuntimeError.h"
 #include "runtime/Text.h"
@@ -58,17 +58,13 @@ std::string drawMean(RenderContext& rc, const VectorFrame& vf, const BfgdNodes& 
     return text;
 }
 
-// Writes average.uv whole or not at all; a failure is reported.
+// Writes average.uv whole or not at all; a failure is reported. A side file of the settings,
+// written unasked: a link at its name is not written through.
 void writeAverage(const std::string& text) {
     const std::string path = FileBesideSettings("average.uv");
-    int e = IsOpenDataset(path) ? err::PermissionDenied : 0;
-    AtomicFile file;
-    if (e == 0) e = file.Open(path);
-    if (e == 0) e = file.WriteAt(0, text.data(), text.size());
-    if (e == 0) e = file.Commit();
-    if (e == 0) return;
-    file.Abandon();
-    ui().MsgBox(std::string(kTag) + " Unable to write " + path + kCrLf + ErrorText(e), kOkOnly,
+    std::string why = ErrorText(err::PermissionDenied);
+    if (!IsOpenDataset(path) && WriteUnaskedFile(path, text, &why) == 0) return;
+    ui().MsgBox(std::string(kTag) + " Unable to write " + path + kCrLf + why, kOkOnly,
                 kProgramTitle);
 }
 

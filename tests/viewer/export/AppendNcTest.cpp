@@ -58,6 +58,24 @@ std::string VariantFile(const std::string& path, const GridVariant& g) {
     return nc.write();
 }
 
+// Stations over time in days, at the times given: three stations, temp and u.
+std::string StationsAt(const std::string& path, const Values& days) {
+    NcBuilder nc(path);
+    nc.unlimitedDim("time", days.size());
+    nc.dim("station", 3);
+    nc.var("time", NC_DOUBLE, {"time"}).att("units", "days since 2005-07-01 00:00:00").values(days);
+    nc.var("lon", NC_FLOAT, {"station"}).att("units", "degrees_east").values({-40, -39, -38});
+    nc.var("lat", NC_FLOAT, {"station"}).att("units", "degrees_north").values({30, 31, 32});
+    Values temp, u;
+    for (std::size_t i = 0; i < 3 * days.size(); ++i) {
+        temp.push_back(10 + static_cast<double>(i));
+        u.push_back(-0.5 * static_cast<double>(i));
+    }
+    nc.var("temp", NC_FLOAT, {"time", "station"}).values(temp);
+    nc.var("u", NC_FLOAT, {"time", "station"}).values(u);
+    return nc.write();
+}
+
 class AppendNcTest : public ExportFixture {
 protected:
     std::string target;
@@ -100,6 +118,33 @@ protected:
     Long append() {
         SubsetDescription sd = describe();
         return AppendNc(target, sd);
+    }
+
+    // The source's step appended once more: refused as a repeat, the file as it was.
+    void expectRepeatRefused(const Strings& picks, Long step) {
+        const std::string before = readFile(target);
+        ui.boxes.clear();
+        pick(picks);
+        wholeRows();
+        row(1, step, step, 1);
+        EXPECT_EQ(append(), -1);
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_NE(messages()[0].find("holds the time step"), std::string::npos) << messages()[0];
+        EXPECT_EQ(readFile(target), before);
+    }
+
+    // Stations at the times given (StationsAt), loaded as a cell list, and the subset file of
+    // temp over its first steps, every station: the source's path.
+    std::string makeStationsTarget(const Values& days, Long steps) {
+        const std::string source = StationsAt(dir.file("buoys.nc"), days);
+        ReleaseKelvad();
+        load(source);
+        EXPECT_EQ(Data.clsNC->GridType(1), kGridCells);
+        pick({"temp"});
+        row(1, 1, steps, 1);
+        row(2, 1, 3, 1);
+        EXPECT_EQ(CreateNc(target, describe()), 1) << testing::PrintToString(messages());
+        return source;
     }
 };
 
@@ -299,32 +344,8 @@ TEST(CellTimeLayoutTest, WholeUnitsOrAFinerOne) {
 // stated in hours and a repeated step is refused. netCDF-C and the dataset library read the
 // source's dates back.
 TEST_F(AppendNcTest, CellListTimesBetweenWholeDaysKeepTheirSteps) {
-    const std::string source = dir.file("buoys.nc");
-    {
-        NcBuilder nc(source);
-        nc.unlimitedDim("time", 5);
-        nc.dim("station", 3);
-        nc.var("time", NC_DOUBLE, {"time"})
-            .att("units", "days since 2005-07-01 00:00:00")
-            .values({0.0, 0.25, 0.5, 0.75, 1.0});
-        nc.var("lon", NC_FLOAT, {"station"}).att("units", "degrees_east").values({-40, -39, -38});
-        nc.var("lat", NC_FLOAT, {"station"}).att("units", "degrees_north").values({30, 31, 32});
-        Values temp, u;
-        for (int i = 0; i < 15; ++i) {
-            temp.push_back(10 + i);
-            u.push_back(-i * 0.5);
-        }
-        nc.var("temp", NC_FLOAT, {"time", "station"}).values(temp);
-        nc.var("u", NC_FLOAT, {"time", "station"}).values(u);
-        nc.write();
-    }
-    ReleaseKelvad();
-    load(source);
-    ASSERT_EQ(Data.clsNC->GridType(1), kGridCells);
-    pick({"temp"});
-    row(1, 1, 4, 1);
-    row(2, 1, 3, 1);
-    ASSERT_EQ(CreateNc(target, describe()), 1) << testing::PrintToString(messages());
+    const std::string source = makeStationsTarget({0.0, 0.25, 0.5, 0.75, 1.0}, 4);
+    ASSERT_FALSE(HasFailure());
     {
         NcRead r(target);
         EXPECT_EQ(r.vars().front(), "time(4:time)");
@@ -344,20 +365,77 @@ TEST_F(AppendNcTest, CellListTimesBetweenWholeDaysKeepTheirSteps) {
     row(1, 5, 5, 1);
     ASSERT_EQ(append(), 1) << testing::PrintToString(messages());
     EXPECT_EQ(NcRead(target).values("time"), (Values{0, 6, 12, 18, 24}));
-    const std::string before = readFile(target);
-    ui.boxes.clear();
-    pick({"temp", "u"});
-    wholeRows();
-    row(1, 3, 3, 1);
-    EXPECT_EQ(append(), -1);
-    ASSERT_EQ(messages().size(), 1u);
-    EXPECT_NE(messages()[0].find("holds the time step"), std::string::npos) << messages()[0];
-    EXPECT_EQ(readFile(target), before);
+    expectRepeatRefused({"temp", "u"}, 3);
 
     std::unique_ptr<IKelvad> back(CreateKelvad());
     ASSERT_EQ(back->Initialize(target), 1) << back->ErrorMessage();
     for (Long k = 1; k <= 5; ++k)
         EXPECT_EQ(back->DatePicked(k, 1), Data.clsNC->DatePicked(k, 1)) << k;
+}
+
+// A cell list whose times are whole days holds them as whole numbers: a step between whole
+// days is refused by its name and nothing is written (not rounded onto another day, which a
+// later step would then meet as a repeat); a whole day is appended after it.
+TEST_F(AppendNcTest, AStepBetweenTheWholeTimesOfTheFileIsRefused) {
+    const std::string source = makeStationsTarget({0, 1, 2, 2.5, 3, 1.5}, 3);
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(NcRead(target).vars().front(), "time(4:time)"); // whole numbers (NC_INT)
+    ASSERT_EQ(NcRead(target).values("time"), (Values{0, 1, 2}));
+    ASSERT_EQ(NcRead(target).attText("time", "units"), "days since 2005-07-01");
+
+    const std::string before = readFile(target);
+    for (const Long step : {4, 6}) {
+        SCOPED_TRACE(step);
+        ui.boxes.clear();
+        pick({"temp"});
+        wholeRows();
+        row(1, step, step, 1);
+        EXPECT_EQ(append(), -1);
+        ASSERT_EQ(messages().size(), 1u);
+        const std::string stated = step == 4 ? " 2.5" : " 1.5";
+        EXPECT_EQ(messages()[0],
+                  "[AppendNc] The time step " + Data.clsNC->DatePicked(step, 1) +
+                      " is no whole number in the time units of the target file, whose time "
+                      "holds whole numbers only:\r\n\r\nstep" +
+                      Str(step) + " of the source: time =" + stated +
+                      " days since 2005-07-01\r\n\r\nNothing was appended.");
+        EXPECT_EQ(readFile(target), before);
+    }
+
+    ui.boxes.clear();
+    pick({"temp"});
+    wholeRows();
+    row(1, 5, 5, 1);
+    ASSERT_EQ(append(), 1) << testing::PrintToString(messages());
+    EXPECT_EQ(NcRead(target).values("time"), (Values{0, 1, 2, 3}));
+    EXPECT_EQ(NcRead(target).values("temp", {3, 0}, {1, 3}, {1, 1}),
+              NcRead(source).values("temp", {4, 0}, {1, 3}, {1, 1}));
+}
+
+// Steps closer together than a millionth of the file's unit (twentieths of a second counted
+// in days) are still told apart: a further step is appended, not refused as a repeat, and a
+// variable appended later takes each record from the step of its own time.
+TEST_F(AppendNcTest, TimesAreMatchedRelativeToTheirStep) {
+    const double tick = 0.05 / 86400;
+    const std::string source = makeStationsTarget({0, tick, 2 * tick, 3 * tick, 4 * tick}, 3);
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(NcRead(target).vars().front(), "time(6:time)"); // doubles
+    ASSERT_EQ(NcRead(target).attText("time", "units"), "days since 2005-07-01");
+
+    pick({"temp"});
+    wholeRows();
+    row(1, 4, 4, 1);
+    ASSERT_EQ(append(), 1) << testing::PrintToString(messages());
+    EXPECT_EQ(NcRead(target).values("time"), (Values{0, tick, 2 * tick, 3 * tick}));
+
+    // The third step again is a repeat all the same.
+    expectRepeatRefused({"temp"}, 3);
+
+    ui.boxes.clear();
+    pick({"u"});
+    wholeRows();
+    ASSERT_EQ(append(), 1) << testing::PrintToString(messages());
+    EXPECT_EQ(NcRead(target).values("u"), NcRead(source).values("u", {0, 0}, {4, 3}, {1, 1}));
 }
 
 // A netCDF-4 target whose variable or dimension names run past NC_MAX_NAME (written through

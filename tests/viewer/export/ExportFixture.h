@@ -309,11 +309,11 @@ protected:
         }
     }
     static std::string fileBytes(const std::string& path) { return readFile(path); }
-    // The names in a folder, sorted.
+    // The names in a folder, sorted; the settings' lock file, which stays once made, left out.
     static std::vector<std::string> folderNames(const std::filesystem::path& folder) {
         std::vector<std::string> out;
         for (const auto& e : std::filesystem::directory_iterator(folder))
-            out.push_back(e.path().filename().string());
+            if (e.path().extension() != ".lock") out.push_back(e.path().filename().string());
         std::sort(out.begin(), out.end());
         return out;
     }

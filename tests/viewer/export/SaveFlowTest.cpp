@@ -234,8 +234,8 @@ TEST_F(SaveFlowTest, AnOpenDatasetIsNeverTheTarget) {
     }
 }
 
-// A FIFO or a device chosen as the target is refused at once, before any question; the save
-// never waits on it nor puts a file in its place.
+// A FIFO or a device chosen as the target is refused at once, before any question, with a
+// message that says what it is; the save never waits on it nor puts a file in its place.
 TEST_F(SaveFlowTest, AFifoOrADeviceIsNeverTheTarget) {
     loadGrid();
     choose({"temp"}, gridRows());
@@ -247,7 +247,7 @@ TEST_F(SaveFlowTest, AFifoOrADeviceIsNeverTheTarget) {
         ui.fileAnswers = {path};
         ReturnsWithin(std::chrono::seconds(1), "the save", [&] { saveClick(); });
         EXPECT_EQ(messages(), Strings{"[Saving to local file] The file could not be written:\r\n" +
-                                      path + "\r\n\r\nPath/File access error"});
+                                      path + "\r\n\r\nnot a file but a FIFO, socket or device"});
         EXPECT_TRUE(ui.shortBoxes.empty());
         EXPECT_EQ(localNc(), "");
     }

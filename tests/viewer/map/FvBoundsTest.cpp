@@ -486,15 +486,22 @@ std::string WriteFvFixture(const std::string& path) {
     return nc.write();
 }
 
-class FvBoundsLoadTest : public ViewerDatasetFixture {};
+class FvBoundsLoadTest : public ViewerDatasetFixture {
+protected:
+    // The map window sized and the mesh display on, as the loader finds them; the fixture's
+    // file.
+    std::string prepare() {
+        MainForm& form = mainForm();
+        form.Picture1->resize(300, 200);
+        form.Picture1->picture().resize(300, 200);
+        ui.boxes.clear();
+        Opt.OptShowMesh = 1;
+        return WriteFvFixture(dir.file("lagoon.nc"));
+    }
+};
 
 TEST_F(FvBoundsLoadTest, TheLoaderBuildsTheCacheBesideTheDataset) {
-    MainForm& form = mainForm();
-    form.Picture1->resize(300, 200);
-    form.Picture1->picture().resize(300, 200);
-    ui.boxes.clear();
-    Opt.OptShowMesh = 1;
-    const std::string file = WriteFvFixture(dir.file("lagoon.nc"));
+    const std::string file = prepare();
     Opt.URL(0) = file;
     LoadFile(0);
     for (const auto& b : ui.boxes)
@@ -511,6 +518,34 @@ TEST_F(FvBoundsLoadTest, TheLoaderBuildsTheCacheBesideTheDataset) {
     LoadFile(0);
     EXPECT_FALSE(fs::exists(dir.file("lagoon.bnd")));
     EXPECT_EQ(pairsOf(Data.fvlands, Data.nfvlands), kLand);
+}
+
+// A link planted at the cache's name (in a shared folder, a tar or a checkout) is never
+// written through when the loader builds the cache: the file it names keeps its bytes, a
+// dangling link's target is not made, the link stays, and the lists are built all the same.
+TEST_F(FvBoundsLoadTest, ALinkAtTheCachesNameIsNotWrittenThrough) {
+    const std::string file = prepare();
+    TempDir home;
+    const std::string profile = home.file(".profile");
+    std::ofstream(profile, std::ios::binary) << "export PATH=$HOME/bin:$PATH\n";
+    const std::string dangling = home.file("made-by-the-link");
+    for (const std::string& target : {profile, dangling}) {
+        SCOPED_TRACE(target);
+        fs::remove(dir.file("lagoon.bnd"));
+        fs::create_symlink(target, dir.file("lagoon.bnd"));
+        Data.fvlands.Erase();
+        Data.nfvlands = 0;
+        Opt.URL(0) = file;
+        LoadFile(0);
+        for (const auto& b : ui.boxes)
+            ADD_FAILURE() << b.text;
+        EXPECT_EQ(pairsOf(Data.fvlands, Data.nfvlands), kLand);
+        EXPECT_EQ(pairsOf(Data.fvseas, Data.nfvseas), kSea);
+        EXPECT_TRUE(fs::is_symlink(dir.file("lagoon.bnd")));
+        EXPECT_EQ(fs::read_symlink(dir.file("lagoon.bnd")), target);
+    }
+    EXPECT_EQ(readFile(profile), "export PATH=$HOME/bin:$PATH\n");
+    EXPECT_FALSE(fs::exists(dangling));
 }
 
 } // namespace

@@ -47,10 +47,11 @@ protected:
         profilePanels(2);
     }
 
+    // The names in a folder; the settings' lock file, which stays once made, left out.
     static std::vector<std::string> folderNames(const std::string& folder) {
         std::vector<std::string> out;
         for (const auto& e : std::filesystem::directory_iterator(folder))
-            out.push_back(e.path().filename().string());
+            if (e.path().extension() != ".lock") out.push_back(e.path().filename().string());
         std::sort(out.begin(), out.end());
         return out;
     }

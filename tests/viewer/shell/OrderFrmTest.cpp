@@ -703,13 +703,14 @@ TEST_F(OrderFrmTest, SavePicRefusesAnOpenDataset) {
     EXPECT_EQ(readFile(grid), gridBytes);
     EXPECT_EQ(readFile(second), secondBytes);
     EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.bmp")));
-    // Nothing else appeared beside them (no temporary left behind).
+    // Nothing else appeared beside them (no temporary left behind) but the settings' lock file,
+    // which stays once made.
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(dir.path()))
         names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"Pelorin.ini", "grid.nc", "grid_v.nc", "hard.bmp",
-                                               "link.bmp", "sub"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Pelorin.ini", "Pelorin.ini.lock", "grid.nc",
+                                               "grid_v.nc", "hard.bmp", "link.bmp", "sub"}));
 
     // Another file is written as ever.
     ui.boxes.clear();

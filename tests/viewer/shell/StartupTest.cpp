@@ -6,9 +6,13 @@
 #include "tests/viewer/ViewerDatasetFixture.h"
 #include "viewer/shell/Startup.h"
 
+#include "tests/support/Watchdog.h"
+
 #include <QAction>
 #include <QPushButton>
+#include <chrono>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -50,7 +54,11 @@ TEST_F(StartupTest, MissingCoastlineWithTheDialogCancelledEndsWithoutAWindow) {
     const std::string before = readFile(path);
     EXPECT_FALSE(Main({}, dir.path().string()));
     EXPECT_FALSE(mainFormLoaded());
-    EXPECT_TRUE(ui.boxes.empty());
+    // The dialog does not come without a word: the file of the settings is named first.
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "The coastline file of the settings cannot be opened:\r\n\r\n"
+                                "/no/such.bdm: Path not found\r\n\r\nChoose a coastline file.");
+    EXPECT_EQ(ui.boxes[0].style, kOkOnly + kExclamation);
     ASSERT_EQ(ui.fileDialogs.size(), 1u);
     const FileDialogRequest& req = ui.fileDialogs[0].request;
     EXPECT_EQ(req.initDir, dir.file("coasts"));
@@ -69,6 +77,50 @@ TEST_F(StartupTest, ACoastlineChosenInTheDialogIsWrittenBackAtOnce) {
     EXPECT_EQ(Coast.CoastFlag, 1);
     EXPECT_EQ(GetString("coastline 1", "coast lines", path), chosen);
     EXPECT_EQ(Coast.CoastColor, QBColor(7));
+}
+
+// A coastline file of the settings that is refused (a FIFO in its place, which no read may
+// wait on) is named with the reason before the dialog asks for another; with none set the
+// dialog comes alone, as on a first start.
+TEST_F(StartupTest, ARefusedCoastlineIsNamedBeforeTheDialog) {
+    const std::string fifo = dir.file("coast.bdm");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    writeFile("Pelorin.ini", "[coast lines]\ncoastline 1=" + fifo + "\n");
+    const std::string chosen = writeFile("world.bdm", "coast");
+    ui.fileAnswers.push_back(chosen);
+    ASSERT_TRUE(ReturnsWithin(std::chrono::seconds(1), "Main",
+                              [&] { return Main({}, dir.path().string()); }));
+    ASSERT_GE(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "The coastline file of the settings cannot be opened:\r\n\r\n" +
+                                    fifo +
+                                    ": not a file but a FIFO, socket or device\r\n\r\n"
+                                    "Choose a coastline file.");
+    EXPECT_EQ(ui.fileDialogs.size(), 1u);
+    EXPECT_EQ(Coast.CoastFile, chosen);
+
+    resetViewer();
+    ui.boxes.clear();
+    ui.fileDialogs.clear();
+    writeFile("Pelorin.ini", "[parameters]\nProjection=0\n");
+    EXPECT_FALSE(Main({}, dir.path().string()));
+    EXPECT_EQ(ui.fileDialogs.size(), 1u);
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+// A settings file far larger than any (a sparse one costs no disk) ends the start-up with a
+// message naming it, at once: not with an allocation failure, and nothing is written to it.
+TEST_F(StartupTest, AHugeSettingsFileIsRefusedNamingIt) {
+    const std::string path = writeFile("Pelorin.ini", "[coast lines]\n");
+    std::filesystem::resize_file(path, std::uintmax_t{4} << 30);
+    EXPECT_FALSE(Main({}, dir.path().string()));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text,
+              "Unable to read INI file\r\n\r\n" + path + ": larger than 256 MB, too large to read");
+    EXPECT_EQ(ui.boxes[0].style, kOkOnly + kCritical);
+    EXPECT_EQ(ui.boxes[0].title, path);
+    EXPECT_TRUE(ui.fileDialogs.empty());
+    EXPECT_FALSE(mainFormLoaded());
+    EXPECT_EQ(std::filesystem::file_size(path), std::uintmax_t{4} << 30);
 }
 
 // The command line: a settings file by its ".ini" ending, any other argument (and any URL) a
