@@ -59,6 +59,12 @@ void ShowError() {
                 kProgramTitle);
 }
 
+// What the open of a dataset that did open could not do (a server that sent no attributes).
+void ShowOpenNote(Long nNc) {
+    const std::string note = Data.clsNC->OpenNote(nNc);
+    if (!note.empty()) ui().MsgBox(note, kOkOnly, kProgramTitle);
+}
+
 // Closes the slots of the object in hand.
 void CloseSlots() {
     if (Data.clsNC == nullptr) return;
@@ -284,6 +290,7 @@ void LoadFile(Long UseSecond) {
         FailedLoad();
         return;
     }
+    ShowOpenNote(Data.nNcMain);
 
     ListDimensions(f.Text1[0], Data.nNcMain);
     ListVariables(f.Text1[1], Data.nNcMain);
@@ -302,10 +309,12 @@ void LoadFile(Long UseSecond) {
 
     if (!Data.SecondFile.empty() && UseSecond == 1) {
         Data.nNcSecond = Data.clsNC->Initialize(Data.SecondFile);
-        if (Data.nNcSecond > 1)
+        if (Data.nNcSecond > 1) {
+            ShowOpenNote(Data.nNcSecond);
             ListExtraVariables(f.Text1[4], Data.nNcSecond);
-        else
+        } else {
             ShowError();
+        }
     }
 
     SetTimeStep(0);

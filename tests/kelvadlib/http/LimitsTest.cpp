@@ -55,6 +55,70 @@ TEST_F(ServerLimits, RequestsHeldAndDroppedShareTheCallsLimit) {
     EXPECT_EQ(k->Initialize(url), 1) << k->ErrorMessage();
 }
 
+TEST_F(ServerLimits, ADdsWithoutEndIsRefusedAtItsLengthOrItsTimeOut) {
+    ASSERT_NE(k, nullptr);
+    // Declarations as fast as they are taken: refused at the DDS's bound, in bytes, at once
+    // (netCDF-C's client took such a DDS for the whole time-out, gigabytes of it).
+    server.floodDds();
+    Clock::time_point start = Clock::now();
+    EXPECT_EQ(k->Initialize(url), -1);
+    EXPECT_LT(secondsSince(start), kRequestLimit * 0.8);
+    std::string message = k->ErrorMessage();
+    EXPECT_EQ(message.rfind("The server's DDS is longer than the 4194304 bytes", 0), 0u) << message;
+    EXPECT_TRUE(message.ends_with("Unable to open " + url)) << message;
+    // One declaration a tenth of a second: the request's time-out ends it, and the server
+    // did answer, without end.
+    server.floodDds(true);
+    start = Clock::now();
+    EXPECT_EQ(k->Initialize(url), -1);
+    EXPECT_LT(secondsSince(start), kCallLimit);
+    message = k->ErrorMessage();
+    EXPECT_EQ(message.rfind("The server's DDS did not end within 10 seconds", 0), 0u) << message;
+    EXPECT_EQ(message.find("did not answer"), std::string::npos) << message;
+
+    server.answer();
+    EXPECT_EQ(k->Initialize(url), 1) << k->ErrorMessage();
+}
+
+TEST_F(ServerLimits, AValuesAnswerCutShortFailsWithAMessage) {
+    ASSERT_NE(k, nullptr);
+    // The set-up's own request for the coordinates gets half of its values: the transfer
+    // ends short of the length declared, or the answer is whole by its length and its values
+    // end early. netCDF-C, which the reads fell back to, read the same answer as zeros.
+    for (const bool declared : {true, false}) {
+        SCOPED_TRACE(declared ? "declared" : "short length");
+        server.cutData(declared);
+        const Clock::time_point start = Clock::now();
+        EXPECT_EQ(k->Initialize(url), -1);
+        EXPECT_LT(secondsSince(start), kRequestLimit * 0.8);
+        const std::string message = k->ErrorMessage();
+        EXPECT_EQ(message.rfind("[FetchSetUpValues] The server's answer is damaged (", 0), 0u)
+            << message;
+        EXPECT_TRUE(message.ends_with("): " + url)) << message;
+    }
+    server.answer();
+    EXPECT_EQ(k->Initialize(url), 1) << k->ErrorMessage();
+}
+
+TEST_F(ServerLimits, ADasThatNeverComesIsSaid) {
+    ASSERT_NE(k, nullptr);
+    // netCDF-C opens the dataset without attributes once the DAS request runs out of time.
+    server.stallDas();
+    const Clock::time_point start = Clock::now();
+    ASSERT_EQ(k->Initialize(url), 1) << k->ErrorMessage();
+    EXPECT_LT(secondsSince(start), kCallLimit + kRequestLimit);
+    const std::string note = k->OpenNote();
+    EXPECT_EQ(note.rfind("The server did not send the attributes of the dataset within ", 0), 0u)
+        << note;
+    EXPECT_TRUE(note.ends_with(": " + url)) << note;
+
+    // Sent, they are there, and there is nothing to say.
+    server.answer();
+    ASSERT_EQ(k->Initialize(url), 2) << k->ErrorMessage();
+    EXPECT_EQ(k->OpenNote(2), "");
+    EXPECT_EQ(k->OpenNote(1), note);
+}
+
 // netCDF-C's DAP client drops the constraint it built for a read that timed out, and what it
 // had compiled of a data answer cut short (from frames the leak check cannot always walk
 // past the library); that memory is the library's to lose, not ours.
