@@ -1,11 +1,15 @@
 #include "common/NcHttp.h"
 
+#include "platform/DebugOut.h"
 #include "platform/RegularFile.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -146,6 +150,64 @@ bool writeWhole(const std::string& path, const std::string& text) {
     return sameText(path, text) || WriteUnaskedFile(path, text) == 0;
 }
 
+// text in a file of this process alone, which no folder holds, as a name that opens it:
+// where no folder of ours can be made. Kept open for the life of the process (a program
+// started from it has no such file). "" when the system has none to give.
+std::string memoryFile(const std::string& text) {
+    const int fd = ::memfd_create("pelorin-ncrc", MFD_CLOEXEC);
+    if (fd < 0) return {};
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ::close(fd);
+            return {};
+        }
+        at += static_cast<std::size_t>(n);
+    }
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// Our own rc file, written by an earlier call of this process or of the one that started it.
+bool ourRcFile(const std::string& path, const fs::path& folder) {
+    const fs::path p(path);
+    return p.parent_path() == folder && p.filename().string().rfind("ncrc-", 0) == 0;
+}
+
+// netCDF-C reads the user's AWS files at its first call, from .aws under NC_TEST_AWS_DIR,
+// else under HOME, else under /tmp, with a plain read that waits on a FIFO and never ends on
+// /dev/zero. When one of them is there and no regular file, netCDF-C is given a folder of our
+// own instead, holding what of them is (or no folder at all: /dev/null holds nothing).
+void keepAwsFilesRegular(const fs::path& folder) {
+    const char* named = std::getenv("NC_TEST_AWS_DIR");
+    const char* home = std::getenv("HOME");
+    const std::string root = named != nullptr ? named : home != nullptr ? home : "/tmp";
+    std::vector<std::pair<std::string, std::string>> kept; // name, text
+    bool refused = false;
+    for (const char* name : {"config", "credentials"}) {
+        const std::string path = root + "/.aws/" + name;
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0) continue; // netCDF-C cannot open it either
+        std::string text;
+        if (ReadRegularFile(path, text) == 0) {
+            kept.emplace_back(name, std::move(text));
+        } else {
+            refused = true;
+            DebugOut("[NcHttp] netCDF is kept from " + path + ": not a regular file");
+        }
+    }
+    if (!refused) return;
+    std::string all;
+    for (const auto& [name, text] : kept)
+        all += name + "\n" + text + "\n";
+    const fs::path copy = folder / ("aws-" + nameFor(all).substr(5));
+    bool copied = !kept.empty() && prepareFolder(folder) && prepareFolder(copy / ".aws");
+    for (const auto& [name, text] : kept)
+        copied = copied && writeWhole((copy / ".aws" / name).string(), text);
+    ::setenv("NC_TEST_AWS_DIR", copied ? copy.c_str() : "/dev/null", 1);
+}
+
 } // namespace
 
 std::vector<NcRcFile> UserNcRcFiles() {
@@ -176,7 +238,6 @@ std::vector<NcRcFile> UserNcRcFiles() {
 std::string MergedNcRc(const std::vector<NcRcFile>& user, NcHttpTimeouts& inForce) {
     const UserTimeouts set = userTimeouts(user);
     inForce = set.values;
-    if (set.connect && set.total) return {};
     std::string text =
         "# HTTP time-outs for Pelorin, then the lines of the rc files it stands for\n";
     if (!set.connect) {
@@ -208,23 +269,25 @@ std::string NcRcFolder() {
 }
 
 NcHttpTimeouts PrepareNcHttpTimeoutsIn(const std::string& folder) {
+    const fs::path dir(folder);
     try {
+        keepAwsFilesRegular(dir);
         if (std::getenv("NCRCENV_IGNORE") != nullptr) return {};
         const std::vector<NcRcFile> user = UserNcRcFiles();
+        if (user.size() == 1 && ourRcFile(user.front().path, dir))
+            return userTimeouts(user).values;
         NcHttpTimeouts inForce;
         const std::string text = MergedNcRc(user, inForce);
-        if (text.empty()) return inForce;
-        const fs::path dir(folder);
-        const std::string path = (dir / nameFor(text)).string();
-        // Without our file the user's own settings are all there is.
-        if (!prepareFolder(dir) || !writeWhole(path, text) ||
-            ::setenv("NCRCENV_RC", path.c_str(), 1) != 0)
-            return userTimeouts(user).values;
-        return inForce;
+        std::string path = (dir / nameFor(text)).string();
+        if (!prepareFolder(dir) || !writeWhole(path, text)) path = memoryFile(text);
+        if (!path.empty() && ::setenv("NCRCENV_RC", path.c_str(), 1) == 0) return inForce;
     } catch (...) {
-        // Without our file the user's settings stay as they are; nothing else depends on it.
-        return {};
+        // As below: netCDF-C must not read what we could not look at.
     }
+    // Without a file of ours, netCDF-C would read the user's files itself, unchecked: it reads
+    // none, and no time-out is in force.
+    ::setenv("NCRCENV_IGNORE", "1", 1);
+    return {};
 }
 
 NcHttpTimeouts PrepareNcHttpTimeouts() {

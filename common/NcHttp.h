@@ -1,5 +1,5 @@
 #pragma once
-// HTTP time-outs for the OPeNDAP client of netCDF-C.
+// HTTP time-outs for the OPeNDAP client of netCDF-C, and the files it reads of its own.
 //
 // netCDF-C (4.9) takes its HTTP settings from rc files that it reads once per process, at its
 // first call: the file that the environment variable NCRCENV_RC names, or else .ncrc, .daprc
@@ -8,8 +8,12 @@
 // exactly, and a line "[url]KEY=VALUE" is meant for one server only. Without HTTP.TIMEOUT a
 // server that takes the connection and never answers holds nc_open or a read for ever.
 //
-// The user's rc files are never written: when they leave a time-out unset, NCRCENV_RC is
-// pointed at a file of our own that carries our time-out and then every line of theirs.
+// Its reads wait on a FIFO and never end on /dev/zero, so it never reads a file of the user's
+// itself: NCRCENV_RC always names a file of our own, which carries our time-outs where the
+// user sets none and then every line of the user's files that we could read as regular files.
+// The user's rc files are never written. At the same first call it reads .aws/config and
+// .aws/credentials (under NC_TEST_AWS_DIR, else HOME, else /tmp): where one of them is no
+// regular file, NC_TEST_AWS_DIR names a folder of ours with copies of those that are.
 #include "runtime/Types.h"
 
 #include <string>
@@ -44,19 +48,21 @@ struct NcRcFile {
 // missing ones are left out. Empty when NCRCENV_IGNORE is set.
 std::vector<NcRcFile> UserNcRcFiles();
 
-// The rc text to give netCDF-C in place of the user's files: our line for each time-out that
-// none of their lines sets for every server, then all their lines as they stand (ours come
-// first so that a line netCDF-C cannot parse, which ends its reading of a file, cannot drop
-// them). "" when theirs set both. inForce gets the time-outs that hold either way.
+// The rc text to give netCDF-C in place of the user's files: a comment, our line for each
+// time-out that none of their lines sets for every server, then all their lines as they stand
+// (ours come first so that a line netCDF-C cannot parse, which ends its reading of a file,
+// cannot drop them). inForce gets the time-outs that hold.
 std::string MergedNcRc(const std::vector<NcRcFile>& user, NcHttpTimeouts& inForce);
 
 // The folder for our own rc file: pelorin/netcdf in the user's cache folder (XDG_CACHE_HOME,
 // else HOME/.cache), else pelorin-<uid>/netcdf in the temporary folder.
 std::string NcRcFolder();
 
-// Merges the user's rc files now and, when there is something to add, writes the result to a
-// file of our own in folder (created, for our user only) and sets NCRCENV_RC to it. Returns the
-// time-outs in force; none when NCRCENV_IGNORE is set or our file cannot be written.
+// Points netCDF-C away from AWS files that are no regular files, merges the user's rc files now,
+// writes the result to a file of our own in folder (created, for our user only; where it
+// cannot be, to a file of the process's memory) and sets NCRCENV_RC to it. Returns the
+// time-outs in force; none when NCRCENV_IGNORE is set, or when not even the memory file could
+// be made (NCRCENV_IGNORE is then set, so that netCDF-C reads no rc file at all).
 NcHttpTimeouts PrepareNcHttpTimeoutsIn(const std::string& folder);
 
 // PrepareNcHttpTimeoutsIn(NcRcFolder()) once per process; later calls return the first

@@ -189,9 +189,22 @@ Long Kelvad::FetchSetUpValues(Long nH, bool horizontal,
         CloseSlot(nH);
         return kFetchRefused;
     }
+    if (got == DapGet::NoEnd) {
+        ErrorMessage = tag + "The server's answer did not end within " +
+                       CStr(PrepareNcHttpTimeouts().total) + " seconds: " + r.FName;
+        CloseSlot(nH);
+        return kFetchRefused;
+    }
     std::map<std::string, DapSlab> decoded;
+    bool broken = got == DapGet::Cut;
     const bool served =
-        got == DapGet::Ok && DecodeDataDds(body, decoded, why, DapValuesAsked(list));
+        got == DapGet::Ok && DecodeDataDds(body, decoded, why, DapValuesAsked(list), &broken);
+    if (broken) {
+        // netCDF-C's reads would take the same answer, and read what it lacks as zeros.
+        ErrorMessage = tag + "The server's answer is damaged (" + why + "): " + r.FName;
+        CloseSlot(nH);
+        return kFetchRefused;
+    }
     if (!served) DebugOut(tag + why + ": " + r.FName);
     // The reads would go to netCDF-C, one request each, as they do without the batch; each may
     // wait for netCDF-C's own time-out, which must fit in what the call has left. Otherwise,

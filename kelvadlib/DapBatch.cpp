@@ -11,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -24,6 +25,23 @@ std::string lower(std::string s) {
     for (char& c : s)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
+}
+
+// The first n bytes of an answer for a message: what is no printable ASCII as \xNN, so that a
+// binary answer comes out as text.
+std::string excerpt(const std::string& text, std::size_t n) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size() && i < n; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7f) {
+            out += static_cast<char>(c);
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        }
+    }
+    return out;
 }
 
 // ---- The DDS of a response ---------------------------------------------------------------------
@@ -131,8 +149,8 @@ private:
             const char* end = size.data() + size.size();
             const auto parsed = std::from_chars(size.data(), end, n);
             if (parsed.ec != std::errc() || parsed.ptr != end) {
-                problem_ = "a dimension of " + d.name + " that is no size (" + size.substr(0, 40) +
-                           ")";
+                problem_ = "a dimension of " + excerpt(d.name, 40) + " that is no size (" +
+                           excerpt(size, 40) + ")";
                 return false;
             }
             d.dims.push_back(n);
@@ -301,13 +319,16 @@ bool readBase(XdrReader& x, const Decl& d, DapSlab* slab) {
     }
 }
 
+// Values that end early or disagree with the DDS set broken: the answer is damaged, not of a
+// kind the decoder does not take.
 bool readDecl(XdrReader& x, const Decl& d, const std::string& path,
-              std::map<std::string, DapSlab>& out, std::string& why) {
+              std::map<std::string, DapSlab>& out, std::string& why, bool& broken) {
     switch (d.kind) {
     case Kind::Base: {
         DapSlab slab;
         if (!readBase(x, d, &slab)) {
             why = "the values of " + path + " end early or disagree with the DDS";
+            broken = true;
             return false;
         }
         slab.count = d.dims;
@@ -320,7 +341,7 @@ bool readDecl(XdrReader& x, const Decl& d, const std::string& path,
             return false;
         }
         for (const Decl& m : d.members)
-            if (!readDecl(x, m, path + "." + m.name, out, why)) return false;
+            if (!readDecl(x, m, path + "." + m.name, out, why, broken)) return false;
         return true;
     case Kind::Grid: {
         // The grid's array under the grid's own name, as the client names the variable; the
@@ -334,6 +355,7 @@ bool readDecl(XdrReader& x, const Decl& d, const std::string& path,
             DapSlab slab;
             if (!readBase(x, m, i == 0 ? &slab : nullptr)) {
                 why = "the values of " + path + " end early or disagree with the DDS";
+                broken = true;
                 return false;
             }
             if (i == 0) {
@@ -526,8 +548,10 @@ std::string DapDataRequest(const std::string& url, const std::vector<DapWanted>&
 }
 
 bool DecodeDataDds(const std::string& body, std::map<std::string, DapSlab>& out, std::string& why,
-                   std::size_t mostValues) {
+                   std::size_t mostValues, bool* broken) {
     out.clear();
+    bool damaged = false;
+    if (broken != nullptr) *broken = false;
     std::size_t mark = body.find("\nData:\n");
     std::size_t skip = 7;
     if (mark == std::string::npos) {
@@ -535,7 +559,7 @@ bool DecodeDataDds(const std::string& body, std::map<std::string, DapSlab>& out,
         skip = 8;
     }
     if (mark == std::string::npos) {
-        why = "no data in the answer: " + body.substr(0, 200);
+        why = "no data in the answer: " + excerpt(body, 200);
         return false;
     }
     const std::string dds = body.substr(0, mark);
@@ -556,8 +580,12 @@ bool DecodeDataDds(const std::string& body, std::map<std::string, DapSlab>& out,
         return false;
     }
     XdrReader x(body.data() + mark + skip, body.size() - mark - skip);
-    for (const Decl& d : decls)
-        if (!readDecl(x, d, d.name, out, why)) return false;
+    for (const Decl& d : decls) {
+        if (!readDecl(x, d, d.name, out, why, damaged)) {
+            if (broken != nullptr) *broken = damaged;
+            return false;
+        }
+    }
     return true;
 }
 
@@ -627,6 +655,9 @@ void applyRcSettings(CURL* c, const RcSettings& s) {
     if (s.deflate == "1") curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
 }
 
+// Seconds since the last bytes within which a transfer that timed out was still being sent.
+constexpr double kStillSending = 2;
+
 // The transfer, and what its end says: a time-out or a stall is a server that did not answer;
 // a body longer than the request can need, declared or sent, is refused.
 DapGet performGet(CURL* c, const Body& body, std::string& why) {
@@ -642,8 +673,22 @@ DapGet performGet(CURL* c, const Body& body, std::string& why) {
         return DapGet::NoAnswer;
     }
     if (result == CURLE_OPERATION_TIMEDOUT) {
+        // Bytes that came up to the end (within the last seconds) came from a server that
+        // answers without end; one that went quiet did not answer.
+        const double quiet = std::chrono::duration<double>(std::chrono::steady_clock::now() -
+                                                           body.lastProgress)
+                                 .count();
+        if (body.received > 0 && quiet < kStillSending) {
+            why = "an answer that did not end within the time-out (" +
+                  std::to_string(static_cast<long long>(body.received)) + " bytes)";
+            return DapGet::NoEnd;
+        }
         why = curl_easy_strerror(result);
         return DapGet::NoAnswer;
+    }
+    if (result == CURLE_PARTIAL_FILE) {
+        why = "an answer cut short: fewer bytes than it declared";
+        return DapGet::Cut;
     }
     if (result != CURLE_OK) {
         why = curl_easy_strerror(result);
@@ -689,6 +734,11 @@ DapGet DapHttpGet(const std::string& url, std::string& body, std::string& why, s
         curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(timeouts.connect));
     applyRcSettings(c, settings);
     return performGet(c, into, why);
+}
+
+DapGet DapFetchDds(const std::string& url, std::string& why, double stallSeconds) {
+    std::string body;
+    return DapHttpGet(url + ".dds", body, why, kDapMostDdsBytes, stallSeconds);
 }
 
 namespace {

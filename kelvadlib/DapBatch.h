@@ -63,9 +63,12 @@ std::size_t DapValuesAsked(const std::vector<DapWanted>& wanted);
 // structure's members as "s.m", a grid by its own name for its array. Each comes with start
 // empty and count its shape. False, with the reason in why, for a response that is no DataDDS,
 // whose DDS declares a size that is no number or more than mostValues values in all, that
-// does not hold what its DDS declares, or that holds a sequence. No input makes it throw.
+// does not hold what its DDS declares, or that holds a sequence. broken (optional) is set when
+// the answer is damaged: its values end early or disagree with its DDS (the client would read
+// the same answer as zeros); false for an answer of a kind the decoder does not take. No input
+// makes it throw.
 bool DecodeDataDds(const std::string& body, std::map<std::string, DapSlab>& out, std::string& why,
-                   std::size_t mostValues = SIZE_MAX);
+                   std::size_t mostValues = SIZE_MAX, bool* broken = nullptr);
 
 // How a request went.
 enum class DapGet {
@@ -73,6 +76,8 @@ enum class DapGet {
     Failed,   // no answer that serves: an error, a refusal, a redirect to a login page
     NoAnswer, // the HTTP time-out ran out, or nothing came for the stall limit
     TooLong,  // a body longer than the limit, declared (Content-Length) or sent
+    NoEnd,    // bytes kept coming until the HTTP time-out ran out
+    Cut,      // the transfer ended before the body had the length it declared
 };
 
 // GET url with the HTTP settings that netCDF-C takes from its rc files (time-outs,
@@ -81,6 +86,15 @@ enum class DapGet {
 // so does a wait of stallSeconds (0: none of its own) without any byte coming.
 DapGet DapHttpGet(const std::string& url, std::string& body, std::string& why, std::size_t limit,
                   double stallSeconds = 0);
+
+// A DDS, the text that describes a dataset, takes some bytes a variable: one longer than this
+// is no DDS a dataset could need.
+constexpr std::size_t kDapMostDdsBytes = std::size_t{4} << 20;
+
+// GET of the DDS of the DAP2 dataset at url (as DapDatasetUrl gives it), bounded as
+// DapHttpGet is by kDapMostDdsBytes and stallSeconds. Made before netCDF-C is given the URL,
+// whose client takes a DDS of any length for as long as the server sends it.
+DapGet DapFetchDds(const std::string& url, std::string& why, double stallSeconds);
 
 // The most bytes a data answer for wanted may take: its values at eight bytes each (the
 // widest), their length words, and room for the DDS that heads it.

@@ -1,4 +1,5 @@
 #include "common/MinMax.h"
+#include "common/NcHttp.h"
 #include "common/NetCDF.h"
 #include "common/Strings.h"
 #include "kelvadlib/Kelvad.h"
@@ -10,6 +11,7 @@
 #include <netcdf.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -517,6 +519,20 @@ std::string onlyInGroups(const std::string& groups) {
 
 } // namespace
 
+void Kelvad::noteAttributesMissing(NcfRec& r, const std::string& name, double openSeconds) const {
+    // netCDF-C opens a DAP2 dataset whose DAS request ran out of time as one without
+    // attributes: an open that waited out the time-out and holds none at all.
+    if (!IsNcUrl(name) || NoAnswerAfter <= 0 || openSeconds < NoAnswerAfter || r.nGatts > 0)
+        return;
+    for (Long v = 1; v <= r.nVars; ++v)
+        if (r.vari(v).nattri > 0) return;
+    r.openNote = "The server did not send the attributes of the dataset within " +
+                 CStr(static_cast<Long>(openSeconds)) +
+                 " seconds: it opens without them (no units, scale factors or fill values): " +
+                 name;
+    DebugOut("[GetNCHeader] " + r.openNote);
+}
+
 Long Kelvad::GetNCHeader(const std::string& FName, Long nH) {
     if (FName.empty()) {
         ErrorMessage = "Given file name is Empty";
@@ -524,7 +540,10 @@ Long Kelvad::GetNCHeader(const std::string& FName, Long nH) {
     }
     int id = -1;
     ClassicLayout layout;
-    const int openStatus = NcOpenChecked(FName, NC_NOWRITE, &id, &layout);
+    const auto opening = std::chrono::steady_clock::now();
+    const int openStatus = OpenDataset(FName, id, layout);
+    const double openSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - opening).count();
     if (openStatus != NC_NOERR || id < 0) {
         ErrorMessage = NcErrorText(openStatus) + kCrLf + "Unable to open " + FName;
         return -1;
@@ -532,6 +551,7 @@ Long Kelvad::GetNCHeader(const std::string& FName, Long nH) {
     NcfRec* slot = takeSlot(ncf, nH, id, ErrorMessage);
     if (slot == nullptr) return -1;
     NcfRec& r = *slot;
+    r.openNote.clear();
     r.classic = std::move(layout);
 
     // Any failure past the open closes the dataset, except the two that leave it open.
@@ -571,6 +591,12 @@ Long Kelvad::GetNCHeader(const std::string& FName, Long nH) {
         r.nDimes = ndims;
         r.nVars = nvars;
         r.UnLimDId = unlimId;
+        noteAttributesMissing(r, FName, openSeconds);
+        if (!r.groupsNotRead.empty())
+            r.openNote += std::string(r.openNote.empty() ? "" : kCrLf) +
+                          "This netCDF-4 file also keeps variables in groups (" + r.groupsNotRead +
+                          "), which this viewer does not read: only the variables at its root "
+                          "are shown";
         CloseIfAfterRead(nH);
         return 1;
     } catch (const NcFailure& f) {
@@ -581,11 +607,4 @@ Long Kelvad::GetNCHeader(const std::string& FName, Long nH) {
         // A value that the runtime cannot take (an attribute text whose number overflows).
         return failAndClose(ErrorFrame("", e));
     }
-}
-
-std::string Kelvad::LoadNote(Long nH) {
-    const std::string& groups = ncf(nH).groupsNotRead;
-    if (groups.empty()) return "";
-    return "This netCDF-4 file also keeps variables in groups (" + groups +
-           "), which this viewer does not read: only the variables at its root are shown";
 }

@@ -399,9 +399,9 @@ public:
     // else degrees; a report without a position holds the float fill: 1; else -1.
     virtual Long FillLonLatAt(VArray<float>& lon, VArray<float>& lat, Long index, bool rad,
                               Long nNc = 1) = 0; // 162 method
-    // What the user is to know beside a successful open, in words: the netCDF-4 groups whose
-    // variables are not read. "" when there is nothing to say; else "".
-    virtual std::string LoadNote(Long nNc = 1) = 0; // 163 get
+    // What the open of the slot could not do and the user should know, though the dataset
+    // opened (a server that sent no attributes); "" when there is nothing to say; else "".
+    virtual std::string OpenNote(Long nNc = 1) = 0; // 163 get
 };
 
 // A new dataset object (its creation runs Class_Initialize); deleting it runs Class_Terminate.

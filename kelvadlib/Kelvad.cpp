@@ -2,6 +2,8 @@
 
 #include "common/ClassicHeader.h"
 #include "common/NcHttp.h"
+#include "common/NetCDF.h"
+#include "kelvadlib/DapBatch.h"
 #include "runtime/Text.h"
 
 #include <cmath>
@@ -36,12 +38,53 @@ bool Kelvad::VarInRange(Long nNc, Long nvar) const {
     return SlotInRange(nNc) && nvar >= 1 && nvar <= ncf(nNc).nVars;
 }
 
+int Kelvad::OpenDataset(const std::string& name, int& id, ClassicLayout& layout) {
+    id = -1;
+    layout = ClassicLayout{};
+    OpenRefused = false;
+    const std::string url = DapDatasetUrl(name);
+    if (!url.empty()) {
+        std::string why;
+        std::string refused;
+        switch (DapFetchDds(url, why, CallStallLimit)) {
+        case DapGet::TooLong:
+            refused = "The server's DDS is longer than the " +
+                      CStr(static_cast<Long>(kDapMostDdsBytes)) +
+                      " bytes that the DDS of a dataset can take";
+            break;
+        case DapGet::NoEnd:
+            refused = "The server's DDS did not end within " +
+                      CStr(PrepareNcHttpTimeouts().total) + " seconds";
+            break;
+        case DapGet::Cut:
+            refused = "The server's DDS is cut short";
+            break;
+        case DapGet::NoAnswer:
+            // netCDF-C would wait as long again. The caller's time says that the server did
+            // not answer (NoteNoAnswer).
+            NoteNcFileRefusal("The server did not answer (" + why + ")");
+            return kNcFileRefused;
+        case DapGet::Ok:
+        case DapGet::Failed:
+            // A server that gives no DDS to this request is left to netCDF-C, whose text
+            // says why.
+            break;
+        }
+        if (!refused.empty()) {
+            OpenRefused = true;
+            NoteNcFileRefusal(refused);
+            return kNcFileRefused;
+        }
+    }
+    return NcOpenChecked(name, NC_NOWRITE, &id, &layout);
+}
+
 int Kelvad::ReopenSlot(Long nH) {
     NcfRec& r = ncf(nH);
     if (r.ncid >= 0) return NC_NOERR;
     int id = -1;
     ClassicLayout layout;
-    const int status = NcOpenChecked(r.FName, NC_NOWRITE, &id, &layout);
+    const int status = OpenDataset(r.FName, id, layout);
     if (status == NC_NOERR) {
         r.ncid = id;
         r.classic = std::move(layout);
@@ -61,6 +104,10 @@ void Kelvad::CloseIfAfterRead(Long nH) {
 
 bool Kelvad::NoteNoAnswer(const std::string& tag, const std::string& name,
                           std::chrono::steady_clock::time_point start) {
+    if (OpenRefused) {
+        OpenRefused = false;
+        return true;
+    }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (NoAnswerAfter <= 0 || seconds < NoAnswerAfter || !IsNcUrl(name)) return false;

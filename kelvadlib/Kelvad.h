@@ -14,7 +14,7 @@
 //                        do not answer
 //   Opening.cpp          Initialize, StartEndDate
 //   Cleanup.cpp          GetHeadOnly, CloseNC, DoEraseArray
-//   HeaderReader.cpp     GetNCHeader, LoadNote
+//   HeaderReader.cpp     GetNCHeader
 //   Aliases.cpp          alias lists at creation, LoadNCAlias, AliasListByKey
 //   Lookups.cpp          GetAttVal, UnitMatch, RadianUnits, GetAttVbyVarNumbyAttname,
 //                        gAttValbyName
@@ -73,6 +73,9 @@ public:
     // The most seconds a call may wait, over all the requests it makes itself, for a server
     // that sends nothing (NcCallStallLimit).
     double CallStallLimit = 0;
+    // The last OpenDataset refused the server by its own request for the DDS (an answer without
+    // end, too long, cut short, or none), with a text of its own.
+    bool OpenRefused = false;
 
     float vMax = 0;      // largest valid value of the last any-type array read
     float vMin = 0;      // smallest
@@ -83,6 +86,15 @@ public:
     bool SlotInRange(Long nNc) const { return nNc >= 1 && nNc <= nNcMax; }
     // SlotInRange and 1 <= nvar <= nVars of the slot.
     bool VarInRange(Long nNc, Long nvar) const;
+    // Opens dataset name for reading (NcOpenChecked). A DAP2 URL's DDS is asked for first, with
+    // a request of our own bounded in length (kDapMostDdsBytes) and time: a server that sends a
+    // DDS without end, cut short or not at all is refused here (kNcFileRefused, the reason
+    // noted for NcErrorText) rather than met inside netCDF-C, which takes a DDS of any length
+    // for as long as the server sends it. One request more than netCDF-C's own.
+    int OpenDataset(const std::string& name, int& id, ClassicLayout& layout);
+    // The open of URL name took openSeconds and gave a header without any attribute: when that
+    // is the HTTP time-out, the server did not send them, and the slot's openNote says so.
+    void noteAttributesMissing(NcfRec& r, const std::string& name, double openSeconds) const;
     // Opens the slot's dataset by FName when its ncid is below 0. Returns the netCDF status
     // (0 also when it was open already).
     int ReopenSlot(Long nH);
@@ -93,6 +105,8 @@ public:
     // A call on dataset name, begun at start, has failed: when name is a URL and the call ran
     // for NoAnswerAfter seconds or more, ErrorMessage := tag and a text that names the URL and
     // says that the server did not answer, and the result is true. Otherwise nothing changes.
+    // A failure that OpenDataset's own request judged (OpenRefused) keeps its text: the result
+    // is true, and OpenRefused is cleared.
     bool NoteNoAnswer(const std::string& tag, const std::string& name,
                       std::chrono::steady_clock::time_point start);
     // ErrorMessage := tag and the text that says the server of name did not answer within
@@ -118,9 +132,6 @@ public:
     // Opens FName anew and reads its whole header into slot nH (growing ncf to 0 To nH when
     // needed). 1, or -1 with the reason in ErrorMessage.
     Long GetNCHeader(const std::string& FName, Long nH);
-    // What the user is to know of slot nH beside a successful open: the groups of variables its
-    // header left unread. "" when there is nothing to say.
-    std::string LoadNote(Long nH);
 
     // ---- Alias lists (Aliases.cpp) -----------------------------------------------------------
     // The fifteen lists at their contents at creation.
@@ -180,8 +191,10 @@ public:
     // within the HTTP time-out or the stall limit of the call begun at callBegan, or when a
     // failed fetch leaves the call too little of that limit for the reads to wait for
     // netCDF-C's time-out (the caller says so); kFetchRefused when the server sent fewer
-    // values than the header declares or a longer answer than the request can need (the reason
-    // in ErrorMessage). Below 0 the dataset is closed.
+    // values than the header declares, a longer answer than the request can need, an answer
+    // cut short or damaged, or one that did not end within the time-out (the reason in
+    // ErrorMessage). Only a server that does not serve the request (an error, an answer the
+    // decoder does not take) leaves the reads to netCDF-C. Below 0 the dataset is closed.
     static constexpr Long kFetchRefused = -2;
     Long FetchSetUpValues(Long nH, bool horizontal, std::chrono::steady_clock::time_point callBegan);
     // The held slabs given back once the set-up is over, but for a mesh's corner table.

@@ -488,12 +488,7 @@ public:
     std::string faceaKa() override { return aliasGet("faceaKa", k_.faceaKa); }
     void faceaKa(const std::string& value) override { aliasLet("faceaKa", k_.faceaKa, value); }
     Long MovingdId(Long nNc) override { return field("MovingdId", nNc, &NcfRec::moving_dId, -1); }
-    std::string LoadNote(Long nNc) override {
-        return guarded<std::string>("LoadNote", "", [&]() -> std::string {
-            if (!slotOk("LoadNote", nNc)) return "";
-            return k_.LoadNote(nNc);
-        });
-    }
+    std::string OpenNote(Long nNc) override { return field("OpenNote", nNc, &NcfRec::openNote); }
     Long FillLonLatAt(VArray<float>& lon, VArray<float>& lat, Long index, bool rad,
                       Long nNc) override {
         return guarded<Long>("FillLonLatAt", -1, [&]() -> Long {

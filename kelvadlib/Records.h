@@ -97,6 +97,9 @@ struct VariRec {
 
 struct NcfRec {
     std::string FName; // path or URL; reads reopen the dataset by it
+    // What the header read could not do, though the dataset opened ("" when nothing): the
+    // attributes of a server that did not send them.
+    std::string openNote;
     Long nDimes = 0;
     Long nVars = 0;
     Long nVarsCoord = 0;

@@ -88,12 +88,13 @@ std::vector<std::string> pathsOf(const std::vector<NcRcFile>& files) {
 } // namespace
 
 TEST(NcHttp, OurTimeOutsGoFirstAndOnlyWhereTheUserSetsNone) {
+    const std::string none;
     const std::string ours = "HTTP.CONNECTTIMEOUT=10\n";
     const std::string oursTotal = "HTTP.TIMEOUT=20\n";
     struct Case {
         const char* what;
         std::vector<std::vector<std::string>> files; // the lines of each user file
-        std::string added;                           // our lines, or "-" for no file at all
+        std::string added;                           // our lines
         Long connect, total;                         // in force
     };
     const Case cases[] = {
@@ -103,21 +104,21 @@ TEST(NcHttp, OurTimeOutsGoFirstAndOnlyWhereTheUserSetsNone) {
          ours + oursTotal,
          10,
          20},
-        {"both set", {{"HTTP.TIMEOUT=300", "HTTP.CONNECTTIMEOUT=30"}}, "-", 30, 300},
+        {"both set", {{"HTTP.TIMEOUT=300", "HTTP.CONNECTTIMEOUT=30"}}, none, 30, 300},
         {"one set", {{"HTTP.TIMEOUT=300"}}, ours, 10, 300},
-        {"set in different files", {{"HTTP.CONNECTTIMEOUT=5"}, {"HTTP.TIMEOUT=60"}}, "-", 5, 60},
+        {"set in different files", {{"HTTP.CONNECTTIMEOUT=5"}, {"HTTP.TIMEOUT=60"}}, none, 5, 60},
         {"a later file wins",
          {{"HTTP.TIMEOUT=5", "HTTP.CONNECTTIMEOUT=5"}, {"HTTP.TIMEOUT=60"}},
-         "-",
+         none,
          5,
          60},
         {"blanks around key and value",
          {{"  HTTP.TIMEOUT = 45 ", "\tHTTP.CONNECTTIMEOUT=7\r"}},
-         "-",
+         none,
          7,
          45},
         // netCDF-C takes an empty or missing value as 0: the user asked for no limit.
-        {"no limit asked for", {{"HTTP.TIMEOUT", "HTTP.CONNECTTIMEOUT="}}, "-", 0, 0},
+        {"no limit asked for", {{"HTTP.TIMEOUT", "HTTP.CONNECTTIMEOUT="}}, none, 0, 0},
         // These do not set it for every server, or not at all.
         {"comment", {{"# HTTP.TIMEOUT=5", "#HTTP.CONNECTTIMEOUT=5"}}, ours + oursTotal, 10, 20},
         {"one server only",
@@ -138,14 +139,11 @@ TEST(NcHttp, OurTimeOutsGoFirstAndOnlyWhereTheUserSetsNone) {
         }
         NcHttpTimeouts inForce{-1, -1};
         const std::string text = MergedNcRc(user, inForce);
-        if (std::string(c.added) == "-") {
-            EXPECT_EQ(text, "") << c.what;
-        } else {
-            // A comment, our lines, then every line of theirs in netCDF's order.
-            const auto firstLine = text.find('\n') + 1;
-            EXPECT_EQ(text[0], '#') << c.what;
-            EXPECT_EQ(text.substr(firstLine), c.added + theirs) << c.what;
-        }
+        // A comment, our lines, then every line of theirs in netCDF's order: netCDF-C is
+        // given this file even where ours add nothing, and never reads theirs itself.
+        const auto firstLine = text.find('\n') + 1;
+        EXPECT_EQ(text[0], '#') << c.what;
+        EXPECT_EQ(text.substr(firstLine), c.added + theirs) << c.what;
         EXPECT_EQ(inForce.connect, c.connect) << c.what;
         EXPECT_EQ(inForce.total, c.total) << c.what;
     }
@@ -231,15 +229,20 @@ TEST(NcHttp, OurOwnRcFileCarriesTheUsersLinesAndLeavesTheirsAlone) {
     EXPECT_EQ(RcEnvironment::get("NCRCENV_RC"), ours);
     EXPECT_EQ(filesIn(folder).size(), 1u);
 
-    // A user whose files set both keeps them: nothing is written, NCRCENV_RC stays unset.
+    // A user whose files set both keeps them, in a file of ours all the same: netCDF-C reads
+    // no file of theirs itself.
     ::unsetenv("NCRCENV_RC");
     fs::remove_all(folder);
     writeText(ncrc, "HTTP.TIMEOUT=120\nHTTP.CONNECTTIMEOUT=60\n");
     const NcHttpTimeouts kept = PrepareNcHttpTimeoutsIn(folder.string());
     EXPECT_EQ(kept.connect, 60);
     EXPECT_EQ(kept.total, 120);
-    EXPECT_EQ(RcEnvironment::get("NCRCENV_RC"), "");
-    EXPECT_FALSE(fs::exists(folder));
+    ASSERT_EQ(fs::path(RcEnvironment::get("NCRCENV_RC")).parent_path(), folder);
+    EXPECT_NE(readText(RcEnvironment::get("NCRCENV_RC"))
+                  .find("# " + ncrc.string() + "\nHTTP.TIMEOUT=120\nHTTP.CONNECTTIMEOUT=60\n"),
+              std::string::npos);
+    ::unsetenv("NCRCENV_RC");
+    fs::remove_all(folder);
 
     // With the rc files turned off there is nothing netCDF would read.
     RcEnvironment::set("NCRCENV_IGNORE", "");

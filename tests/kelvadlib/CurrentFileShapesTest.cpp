@@ -1249,14 +1249,14 @@ group: provenance {
     EXPECT_EQ(k->nVars(), 3);
     EXPECT_EQ(k->nLon(), 3);
     EXPECT_FLOAT_EQ(k->northEnd(), 51);
-    const std::string note = k->LoadNote();
+    const std::string note = k->OpenNote();
     EXPECT_NE(note.find("groups (/forecast, /forecast/surface)"), std::string::npos) << note;
     EXPECT_NE(note.find("not read"), std::string::npos) << note;
 
     // A file without groups has nothing to say.
     k.reset(CreateKelvad());
     open(std::string("Era5"));
-    EXPECT_EQ(k->LoadNote(), "");
+    EXPECT_EQ(k->OpenNote(), "");
 }
 
 // A grid that cannot be placed: the open says so, and the time axis and the levels are there

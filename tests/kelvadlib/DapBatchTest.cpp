@@ -168,22 +168,36 @@ TEST(DapBatch, ResponsesThatServeNothing) {
     const std::string digits20 = "Dataset {\n    Float32 lon[lon = 99999999999999999999];\n} a.nc;";
     const std::string overflow =
         "Dataset {\n    Float32 v[a = 4294967296][b = 4294967296][c = 16];\n} a.nc;";
-    const std::string cases[] = {
-        response(huge, hugeLength),
-        response(digits20, whole),
-        response(overflow, whole),
-        response(dds, shortened),
-        response(dds, otherLength),
-        response("Dataset {\n    Sequence {\n        Float32 t;\n    } s;\n} a.nc;", rows),
-        "Error {\n    code = 1001;\n    message = \"no such variable\";\n};\n",
-        "<html><body>Please log in</body></html>",
-        response("Dataset {\n    Float32 lon[lon = 3]\n} a.nc;", whole),
+    // Damaged (broken): values that end early or disagree with the DDS, which the client would
+    // read as zeros. Of a kind the decoder does not take: the rest, left to the client.
+    const struct {
+        std::string body;
+        bool broken;
+    } cases[] = {
+        {response(huge, hugeLength), true},
+        {response(digits20, whole), false},
+        {response(overflow, whole), true},
+        {response(dds, shortened), true},
+        {response(dds, otherLength), true},
+        {response("Dataset {\n    Sequence {\n        Float32 t;\n    } s;\n} a.nc;", rows), false},
+        {"Error {\n    code = 1001;\n    message = \"no such variable\";\n};\n", false},
+        {"<html><body>Please log in</body></html>", false},
+        {response("Dataset {\n    Float32 lon[lon = 3]\n} a.nc;", whole), false},
     };
-    for (const std::string& body : cases) {
+    for (const auto& c : cases) {
         std::map<std::string, DapSlab> out;
         std::string why;
-        EXPECT_FALSE(DecodeDataDds(body, out, why)) << body.substr(0, 40);
+        bool broken = !c.broken;
+        EXPECT_FALSE(DecodeDataDds(c.body, out, why, SIZE_MAX, &broken)) << c.body.substr(0, 40);
         EXPECT_FALSE(why.empty());
+        EXPECT_EQ(broken, c.broken) << c.body.substr(0, 40) << ": " << why;
+    }
+    // A binary answer is quoted in the reason as text: what is no printable character as \xNN.
+    {
+        std::map<std::string, DapSlab> out;
+        std::string why;
+        EXPECT_FALSE(DecodeDataDds(std::string("\x1b[2J\0\xff ok", 9), out, why));
+        EXPECT_NE(why.find("\\x1b[2J\\x00\\xff ok"), std::string::npos) << why;
     }
     std::map<std::string, DapSlab> out;
     std::string why;

@@ -130,8 +130,8 @@ TEST_F(UrlTest, AMissingDatasetFailsWithTheLibrarysText) {
     EXPECT_NE(k->ErrorMessage().find("NetCDF"), std::string::npos) << k->ErrorMessage();
 }
 
-// The requests that opening a dataset makes, read from the server's log: netCDF-C's three for
-// the header, then one for all the values the set-up and the coordinate fills read, however
+// The requests that opening a dataset makes, read from the server's log: the open's own
+// bounded request for the DDS, netCDF-C's three for the header, then one for all the values the set-up and the coordinate fills read, however
 // many coordinate variables there are and however large.
 class OpenRequests : public ::testing::Test {
 protected:
@@ -325,11 +325,13 @@ TEST_F(OpenRequests, TheHeaderAndOneRequestForAllCoordinates) {
         const Opened local = openAndFill(dir_->file(c.file));
 
         const std::vector<std::string> requests = requestsFor(c.file);
-        ASSERT_EQ(requests.size(), 4u) << ::testing::PrintToString(requests);
+        // The open's own bounded request for the DDS, then netCDF-C's three.
+        ASSERT_EQ(requests.size(), 5u) << ::testing::PrintToString(requests);
         EXPECT_EQ(requests[0], ".dds");
-        EXPECT_EQ(requests[1], ".das");
-        EXPECT_EQ(requests[2], ".dds");
-        EXPECT_EQ(requests[3].rfind(".dods?", 0), 0u) << requests[3];
+        EXPECT_EQ(requests[1], ".dds");
+        EXPECT_EQ(requests[2], ".das");
+        EXPECT_EQ(requests[3], ".dds");
+        EXPECT_EQ(requests[4].rfind(".dods?", 0), 0u) << requests[4];
 
         EXPECT_EQ(remote.gridType, c.gridType);
         EXPECT_EQ(remote.gridType, local.gridType);

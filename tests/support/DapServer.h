@@ -22,6 +22,10 @@
 // and then 2 GiB of zeros, declared as such (floodData(false): without a declared length);
 // answer() drops those connections and serves again. A stall ends by itself after a minute.
 // badDds() spoils the next data answer alone: its DDS declares a dimension of 20 digits.
+// stallDas() holds the DAS requests alone; floodDds(slowly) answers DDS requests with a DDS
+// without end (fast, or a declaration every tenth of a second); cutData(declared) cuts data
+// answers in their values (with the length they declared: the transfer ends short; without:
+// the values end early in a whole transfer).
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -85,6 +89,9 @@ public:
         command(declared ? "flood data\n" : "flood data undeclared\n");
     }
     void badDds() { command("bad dds\n"); }
+    void stallDas() { command("stall das\n"); }
+    void floodDds(bool slowly = false) { command(slowly ? "flood dds slowly\n" : "flood dds\n"); }
+    void cutData(bool declared = true) { command(declared ? "cut data\n" : "cut data short\n"); }
     void answer() { command("answer\n"); }
     // The URL of a file of the folder: http://127.0.0.1:PORT/<file>.
     std::string url(const std::string& file) const {

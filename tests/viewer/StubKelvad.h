@@ -219,7 +219,7 @@ public:
     std::string faceaKa() override { return {}; }
     void faceaKa(const std::string& value) override {}
     Long MovingdId(Long nNc = 1) override { return -1; }
-    std::string LoadNote(Long nNc = 1) override { return {}; }
+    std::string OpenNote(Long nNc = 1) override { return {}; }
     Long FillLonLatAt(VArray<float>& lon, VArray<float>& lat, Long index, bool rad,
                       Long nNc = 1) override {
         return -1;

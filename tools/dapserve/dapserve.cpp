@@ -42,6 +42,10 @@
 // without a length); "answer" closes the held connections and serves again. A stall ends by
 // itself after kMaxStallSeconds, so that a client that waits for ever is not kept waiting for
 // ever. "bad dds" makes the next data answer declare its first dimension as 20 digits.
+// "stall das" holds the DAS requests alone. "flood dds" answers DDS requests with a DDS that
+// never ends, as fast as the client takes it ("flood dds slowly": a declaration every tenth
+// of a second). "cut data" cuts data answers in their values, keeping the length they
+// declare ("cut data short": declaring the length of what is sent).
 //
 // One request at a time, one request per connection (HTTP/1.0 style, "Connection: close").
 // The netCDF->DAP2 mapping is in NcDap.cpp; libdap's server library builds the responses
@@ -259,7 +263,20 @@ void sendAll(int fd, const std::string& data) {
 }
 
 // Which requests a stalled server leaves unanswered, or how it misanswers them.
-enum class Stall { None, All, Data, Body, Drop, Flood, FloodUndeclared };
+enum class Stall {
+    None,
+    All,
+    Data,
+    Body,
+    Drop,
+    Flood,
+    FloodUndeclared,
+    Das,          // DAS requests held, never answered
+    DdsFlood,     // a DDS without end, as fast as the client takes it
+    DdsTrickle,   // a DDS without end, a declaration every tenth of a second
+    CutData,      // data answers cut in their values, their declared length kept
+    CutDataShort, // the same, their declared length that of what is sent
+};
 
 const unsigned long long kFloodBytes = 1ull << 31;
 
@@ -284,6 +301,39 @@ void flood(int fd, const std::string& answer, bool declared) {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return;
     }
+}
+
+// A DDS that never ends: its head, then declarations until the client goes (or kFloodBytes),
+// without a declared length; slowly: one every tenth of a second.
+void endlessDds(int fd, bool slowly) {
+    sendAll(fd, "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n"
+                "Content-Description: dods_dds\r\nConnection: close\r\n\r\nDataset {\n");
+    std::string batch;
+    for (int i = 0; i < (slowly ? 1 : 1000); ++i)
+        batch += "    Float32 v[d = 1];\n";
+    for (unsigned long long sent = 0; sent < kFloodBytes; sent += batch.size()) {
+        const ssize_t n = send(fd, batch.data(), batch.size(), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        if (slowly) usleep(100000);
+    }
+}
+
+// The answer with its values cut after half of them: with the length it declared (a transfer
+// that ends short of it), or with the length of what is left (a whole transfer of an answer
+// whose values end early).
+std::string cutInValues(const std::string& answer, bool declared) {
+    const std::size_t head = answer.find("\r\n\r\n");
+    const std::size_t data = answer.find("\nData:\n");
+    const std::size_t length = answer.find("Content-Length: ");
+    if (head == std::string::npos || data == std::string::npos || length == std::string::npos)
+        return answer;
+    const std::size_t values = data + 7;
+    const std::size_t cut = values + (answer.size() - values) / 2;
+    if (declared) return answer.substr(0, cut);
+    const std::size_t lengthEnd = answer.find("\r\n", length);
+    return answer.substr(0, length + 16) + std::to_string(cut - (head + 4)) +
+           answer.substr(lengthEnd, cut - lengthEnd);
 }
 
 // The answer with the first dimension of its DDS declared as a number of 20 digits.
@@ -318,6 +368,18 @@ bool serveClient(int fd, const std::string& root, Stall stall, bool& badDds) {
         }
         const bool data = endsWith(request.path, ".dods");
         if ((stall == Stall::Data || stall == Stall::Drop) && data) return false;
+        if (stall == Stall::Das && endsWith(request.path, ".das")) return false;
+        if ((stall == Stall::DdsFlood || stall == Stall::DdsTrickle) &&
+            endsWith(request.path, ".dds")) {
+            endlessDds(fd, stall == Stall::DdsTrickle);
+            close(fd);
+            return true;
+        }
+        if ((stall == Stall::CutData || stall == Stall::CutDataShort) && data) {
+            sendAll(fd, cutInValues(respond(root, request), stall == Stall::CutData));
+            close(fd);
+            return true;
+        }
         if ((stall == Stall::Flood || stall == Stall::FloodUndeclared) && data) {
             flood(fd, respond(root, request), stall == Stall::Flood);
             close(fd);
@@ -479,6 +541,15 @@ int main(int argc, char** argv) {
                     stallEnds = Clock::now() + std::chrono::seconds(kMaxStallSeconds);
                 } else if (command == "flood data" || command == "flood data undeclared") {
                     stall = command == "flood data" ? Stall::Flood : Stall::FloodUndeclared;
+                    stallEnds = Clock::now() + std::chrono::seconds(kMaxStallSeconds);
+                } else if (command == "stall das" || command == "flood dds" ||
+                           command == "flood dds slowly" || command == "cut data" ||
+                           command == "cut data short") {
+                    stall = command == "stall das"   ? Stall::Das
+                            : command == "flood dds" ? Stall::DdsFlood
+                            : command == "cut data"  ? Stall::CutData
+                            : command == "cut data short" ? Stall::CutDataShort
+                                                          : Stall::DdsTrickle;
                     stallEnds = Clock::now() + std::chrono::seconds(kMaxStallSeconds);
                 } else if (command == "bad dds") {
                     badDds = true;

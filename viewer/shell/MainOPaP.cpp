@@ -59,6 +59,12 @@ void ShowError() {
                 kProgramTitle);
 }
 
+// What the open of a dataset that did open could not do (a server that sent no attributes).
+void ShowOpenNote(Long nNc) {
+    const std::string note = Data.clsNC->OpenNote(nNc);
+    if (!note.empty()) ui().MsgBox(note, kOkOnly, kProgramTitle);
+}
+
 // Closes the slots of the object in hand.
 void CloseSlots() {
     if (Data.clsNC == nullptr) return;
@@ -152,13 +158,6 @@ void FillMeshArrays() {
         }
         MakeFvBounds();
     }
-}
-
-// What an open that succeeded left the user to know (the groups of variables it does not
-// read), in a box as the load's other notes are.
-void ShowLoadNote(Long nNc) {
-    const std::string note = Data.clsNC->LoadNote(nNc);
-    if (!note.empty()) ui().MsgBox(note, kOkOnly, kProgramTitle);
 }
 
 void FailedLoad() {
@@ -291,6 +290,7 @@ void LoadFile(Long UseSecond) {
         FailedLoad();
         return;
     }
+    ShowOpenNote(Data.nNcMain);
 
     ListDimensions(f.Text1[0], Data.nNcMain);
     ListVariables(f.Text1[1], Data.nNcMain);
@@ -310,8 +310,8 @@ void LoadFile(Long UseSecond) {
     if (!Data.SecondFile.empty() && UseSecond == 1) {
         Data.nNcSecond = Data.clsNC->Initialize(Data.SecondFile);
         if (Data.nNcSecond > 1) {
+            ShowOpenNote(Data.nNcSecond);
             ListExtraVariables(f.Text1[4], Data.nNcSecond);
-            ShowLoadNote(Data.nNcSecond);
         } else {
             ShowError();
         }
@@ -336,7 +336,6 @@ void LoadFile(Long UseSecond) {
     Data.clsNC->pickUVVariables(1);
 
     if (InitMapScale(pic) == 1 && Coast.CoastFlag == 1) DrawCoast(pic);
-    ShowLoadNote(Data.nNcMain);
 }
 
 void ShowTimeRange() {

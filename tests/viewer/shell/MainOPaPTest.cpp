@@ -9,6 +9,7 @@
 #include "runtime/RuntimeError.h"
 #include "runtime/Strings.h"
 #include "tests/support/DapServer.h"
+#include "tests/support/EnvScope.h"
 #include "viewer/map/BusyGuard.h"
 #include "viewer/map/FvBounds.h"
 #include "viewer/map/gencord.h"
@@ -559,7 +560,7 @@ TEST_F(MainOPaPTest, GroupsThatAreNotReadAreNamedToTheUser) {
     EXPECT_EQ(Data.clsNC->GridType(1), kGridRegular);
     EXPECT_TRUE(buttons(true, true, true));
     ASSERT_EQ(ui.boxes.size(), 1u) << texts();
-    EXPECT_EQ(ui.boxes[0].text, Data.clsNC->LoadNote(1));
+    EXPECT_EQ(ui.boxes[0].text, Data.clsNC->OpenNote(1));
     EXPECT_NE(ui.boxes[0].text.find("(/forecast)"), std::string::npos) << texts();
     EXPECT_EQ(ui.boxes[0].style, kOkOnly);
 
@@ -619,6 +620,24 @@ TEST_F(MainOPaPTest, OpendapUrlLoadsEndToEnd) {
     EXPECT_EQ(Data.vCoordV.UBound(), Data.clsNC->kMax());
     EXPECT_NE(boxText(form->Text1[3]).find("temp(time, depth, lat, lon)"), std::string::npos);
     EXPECT_TRUE(buttons(true, true, true));
+}
+
+TEST_F(MainOPaPTest, AUrlWhoseServerSendsNoAttributesLoadsAndSaysSo) {
+    // Short time-outs of our own, when this is the process's first dataset object (ctest
+    // runs each test alone); else the wait is the usual one.
+    const std::string rc = dir.file("short.ncrc");
+    std::ofstream(rc) << "HTTP.TIMEOUT=5\nHTTP.CONNECTTIMEOUT=5\n";
+    EnvScope env{{"NCRCENV_RC", rc.c_str()}, {"NCRCENV_IGNORE", nullptr}};
+    DapServer server(DAPSERVE_PATH, kSamples);
+    server.stallDas();
+    const std::string url = server.url("regular_global.nc");
+    load(url);
+    ASSERT_EQ(Data.nNcMain, 1) << texts();
+    EXPECT_TRUE(buttons(true, true, true));
+    ASSERT_EQ(ui.boxes.size(), 1u) << texts();
+    EXPECT_EQ(ui.boxes[0].text, Data.clsNC->OpenNote(1));
+    EXPECT_NE(ui.boxes[0].text.find("did not send the attributes"), std::string::npos)
+        << ui.boxes[0].text;
 }
 
 } // namespace
