@@ -181,7 +181,9 @@ TEST_F(PlotPickedTest, ModeZeroDrawsOnlyTheCoastline) {
         map().clearRecords();
         EXPECT_EQ(PlotPicked(0), -1);
         EXPECT_EQ(data(), 0);
-        EXPECT_EQ(count(DrawKind::Polyline), 1);
+        // The picture shows a few degrees beyond the date line on either side, where the one
+        // segment, from -177.6 to 177.6 E, reaches in a turn east and a turn west as well.
+        EXPECT_EQ(count(DrawKind::Polyline), 3);
         EXPECT_FALSE(FormColorLoaded());
         EXPECT_EQ(ui.doEventsCount, 0);
     }
