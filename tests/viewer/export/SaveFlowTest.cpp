@@ -345,18 +345,24 @@ TEST_F(SaveFlowTest, ABoundaryFittedSubsetIsWrittenWholeAndNeverAppended) {
     EXPECT_EQ(ui.shortBoxes.size(), 2u);
 }
 
-// A mesh has no subset writer: the format is refused before the user picks a file.
+// A mesh has no subset description: the formats that need one ("as Original Nc", "as date,
+// u,v") are refused before the user picks a file, and nothing says a file was made.
 TEST_F(SaveFlowTest, AMeshIsRefusedBeforeTheFileDialog) {
     for (const char* mesh : {"fe_mesh.nc", "fv_mesh.nc"}) {
-        SCOPED_TRACE(mesh);
-        load(sample(mesh));
-        choose({"zeta"});
-        ui.boxes.clear();
-        ui.fileAnswers = {out};
-        saveClick();
-        EXPECT_EQ(messages(), Strings{kFormatNotAvailableText});
-        EXPECT_TRUE(ui.fileDialogs.empty());
-        EXPECT_FALSE(std::filesystem::exists(out));
+        for (const Long format : {kSaveSubsetNc, kSaveTimeSer}) {
+            SCOPED_TRACE(std::string(mesh) + " format " + std::to_string(format));
+            Opt.SaveFormat = format;
+            load(sample(mesh));
+            if (OrderFrmLoaded()) UnloadOrderFrm(); // the list of this dataset
+            choose({"u", "v"});
+            ui.boxes.clear();
+            ui.fileAnswers = {out};
+            saveClick();
+            EXPECT_EQ(messages(), Strings{kFormatNotAvailableText});
+            EXPECT_TRUE(ui.fileDialogs.empty());
+            EXPECT_TRUE(ui.shortBoxes.empty());
+            EXPECT_FALSE(std::filesystem::exists(out));
+        }
     }
 }
 
