@@ -6,8 +6,8 @@ namespace {
 
 constexpr const char* kMeshText = "[to_txt] GridType case = 4 not ready";
 
-constexpr ExportKind kUnknown = {.gridType = kGridNone,
-                                 .textRefusal = "[to_txt] Unknown GridType:"};
+constexpr ExportKind kUnknown = {
+    .gridType = kGridNone, .textRefusal = "[to_txt] Unknown GridType:", .timeSerText = true};
 
 constexpr ExportKind kKinds[] = {
     {.gridType = kGridCells,
@@ -16,7 +16,8 @@ constexpr ExportKind kKinds[] = {
      .latCount = &IKelvad::nCells,
      .textRefusal = "[to_txt] GridType case = 1 not ready",
      .subsetNc = true,
-     .orvNc = true},
+     .orvNc = true,
+     .timeSerText = true},
     {.gridType = kGridRegular,
      .subsetCuts = true,
      .lonCount = &IKelvad::nLon,
@@ -25,13 +26,15 @@ constexpr ExportKind kKinds[] = {
      .textRefusal = "[to_txt] GridType case = 2 not ready",
      .subsetNc = true,
      .orvNc = true,
-     .cir = true},
+     .cir = true,
+     .timeSerText = true},
     {.gridType = kGridBfg,
      .subsetCuts = true,
      .wholeGrid = true,
      .subsetNc = true,
-     .xyuvText = true},
-    // The description of a mesh is not written yet.
+     .xyuvText = true,
+     .timeSerText = true},
+    // The description of a mesh is not written yet, so neither is a format that needs it.
     {.gridType = kGridFeMesh,
      .subsetRefusal = "[SubSetNcDomain] not ready for fe mesh type",
      .textRefusal = kMeshText},
@@ -46,7 +49,8 @@ constexpr ExportKind kKinds[] = {
      .textRefusal = "[to_txt] GridType case = 5 not ready",
      .gmtPointText = true,
      .subsetNc = true,
-     .xyuvText = true},
+     .xyuvText = true,
+     .timeSerText = true},
 };
 
 } // namespace

@@ -162,7 +162,8 @@ const SaveFormat kFormats[] = {
      .control = "asTimeSerText",
      .caption = "as date, u,v ( text, only for point time ser. file)",
      .filter = "ASCII file(*.txt)|*.txt|All files(*.*)|*.*",
-     .available = [](const ExportKind&) { return true; },
+     // Refused before the file dialog where the description is refused (the meshes).
+     .available = [](const ExportKind& kind) { return kind.timeSerText; },
      .write = [](const SaveTarget& target, Long,
                  const SubsetDescription& sd) { To_TimeSerText(target, sd); }},
 };

@@ -101,34 +101,36 @@ ViewRec viewBox(const CoastSegEntry& e, double u) {
     return ViewRec{e.West * u, e.East * u, e.South * u, e.North * u};
 }
 
-// Draws the segments of dir (entry 0 the file) that meet the view. Points the transform
-// refuses are left out and noted in convertFailed.
-void drawSegments(Picture& pic, const std::vector<CoastSegEntry>& dir,
+// Draws the segments of dir (entry 0 the file) that meet what the picture shows through the
+// transform t, each in every copy a whole number of turns away that the picture reaches (a view
+// wider than a turn shows a longitude twice, and the data are drawn in each copy). Points the
+// transform refuses are left out and noted in convertFailed.
+void drawSegments(Picture& pic, const ViewState& t, const std::vector<CoastSegEntry>& dir,
                   const std::vector<float>& points, double u, bool& convertFailed) {
     if (dir.size() < 2) return;
-    float lonShift = 0;
-    const Long r0 = BoxInView(View.ViewExtent, viewBox(dir[0], u), u, lonShift);
-    if (r0 == -1) return;
+    const ViewRec shown = PictureExtent(t, pic.ScaleWidth(), pic.ScaleHeight());
+    const double turn = u * kFullTurn;
+    if (LonShiftsInView(shown, viewBox(dir[0], u), turn).empty()) return;
     std::vector<PointApi> gdi(static_cast<std::size_t>(dir[0].PointCount));
     for (std::size_t k = 1; k < dir.size(); ++k) {
         const CoastSegEntry& seg = dir[k];
-        // A file wholly inside the view needs no test per segment.
-        if (r0 != 1 && BoxInView(View.ViewExtent, viewBox(seg, u), u, lonShift) == -1) continue;
-        const float* p = points.data() + 2 * seg.First;
-        Long used = 0;
-        for (Long i = 0; i < seg.PointCount; ++i, p += 2) {
-            const float y = static_cast<float>(p[1] * u);
-            const float x = static_cast<float>(p[0] * u + lonShift);
-            float px = 0;
-            float py = 0;
-            if (ll2_to_xy2Quiet(x, y, px, py) == -1) {
-                convertFailed = true;
-                continue;
+        for (const float lonShift : LonShiftsInView(shown, viewBox(seg, u), turn)) {
+            const float* p = points.data() + 2 * seg.First;
+            Long used = 0;
+            for (Long i = 0; i < seg.PointCount; ++i, p += 2) {
+                const float y = static_cast<float>(p[1] * u);
+                const float x = static_cast<float>(p[0] * u + lonShift);
+                float px = 0;
+                float py = 0;
+                if (ll2_to_xy2Quiet(t, x, y, px, py) == -1) {
+                    convertFailed = true;
+                    continue;
+                }
+                gdi[static_cast<std::size_t>(used)] = PointApi{CLng(px), CLng(py)};
+                ++used;
             }
-            gdi[static_cast<std::size_t>(used)] = PointApi{CLng(px), CLng(py)};
-            ++used;
+            if (used > 0) Polyline(pic, gdi.data(), used);
         }
-        if (used > 0) Polyline(pic, gdi.data(), used);
     }
 }
 
@@ -159,14 +161,18 @@ void SetCoastlineStyle(Long style) {
 }
 
 void DrawCoast(Picture& pic) {
+    DrawCoast(pic, View);
+}
+
+void DrawCoast(Picture& pic, const ViewState& t) {
     const Long keptColor = pic.ForeColor();
     pic.setForeColor(Coast.CoastColor);
-    const double u = View.Projection == 1 ? 1.0 : 1.0 / kDegToRad;
+    const double u = t.Projection == 1 ? 1.0 : 1.0 / kDegToRad;
     bool convertFailed = false;
     bool failed = false;
     try {
         if (coastlineHeld()) {
-            drawSegments(pic, Coast.CoastSegDir, Coast.CoastPoints, u, convertFailed);
+            drawSegments(pic, t, Coast.CoastSegDir, Coast.CoastPoints, u, convertFailed);
         } else {
             ForgetCoastline();
             Long handle = 0;
@@ -185,7 +191,7 @@ void DrawCoast(Picture& pic) {
             }
             FClose(handle);
             // What lies before a fault is drawn, as far as the file could be read.
-            drawSegments(pic, read.dir, read.points, u, convertFailed);
+            drawSegments(pic, t, read.dir, read.points, u, convertFailed);
             if (read.fault != 0) throw RuntimeError(read.fault);
             Coast.CoastSegDir = std::move(read.dir);
             Coast.CoastPoints = std::move(read.points);

@@ -21,8 +21,11 @@ class Picture;
 
 // Draws the coastline of CoastFile onto pic with the transform in force. Failures are shown
 // in a message box starting "[DrawCoast]"; nothing is raised. A file that fails to open, to
-// read or to draw is not held: the next drawing reads it again.
+// read or to draw is not held: the next drawing reads it again. Every segment is drawn in each
+// copy, a whole number of turns away, that the picture shows.
 void DrawCoast(Picture& pic);
+// The same through the transform t (a drawing's own, see RenderContext).
+void DrawCoast(Picture& pic, const ViewState& t);
 
 // Lets go of the coastline held in memory: the next drawing reads CoastFile again.
 void ForgetCoastline();

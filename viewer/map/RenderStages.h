@@ -279,8 +279,13 @@ Long StartStep(const std::string& boxText, Long nSteps);
 
 // ---- The map window's caption
 // ---------------------------------------------------------------------- PicForm installs the
-// setter of its caption; without one the text is only kept.
+// setter of its caption (an empty text: back to the pointer's); without one the text is only
+// kept.
 void SetMapCaption(const std::string& text);
+// Takes down the text that SetMapCaption put up (a cancelled time loop's): the window shows
+// again what the pointer last showed. The sink is then called with "". Nothing when none stands.
+// Every drawing of the plot dispatcher starts with it.
+void EndMapCaptionNote();
 std::function<void(const std::string&)>
 setMapCaptionSink(std::function<void(const std::string&)> f);
 // The last caption set through SetMapCaption (tests).

@@ -30,6 +30,12 @@ void SetMapCaption(const std::string& text) {
     if (gCaptionSink) gCaptionSink(text);
 }
 
+void EndMapCaptionNote() {
+    if (gLastCaption.empty()) return;
+    gLastCaption.clear();
+    if (gCaptionSink) gCaptionSink("");
+}
+
 std::function<void(const std::string&)>
 setMapCaptionSink(std::function<void(const std::string&)> f) {
     auto old = std::move(gCaptionSink);

@@ -42,7 +42,7 @@ Long TimeLoop(RenderContext& rc, const StepBody& body, const TimeLoopOptions& op
         if (options.dateLabel) DateLabel(rc, step);
         if (options.pinStep) PinStep(rc, step);
         if (!body(rc, step)) return -1;
-        if (options.coastline && Coast.CoastFlag == 1) DrawCoast(rc.pic);
+        if (options.coastline && Coast.CoastFlag == 1) DrawCoast(rc.pic, rc.view);
         ui().DoEvents();
         // The window was resized in between: the next steps take the picture's new size.
         if (CLng(rc.pic.ScaleWidth()) != rc.width || CLng(rc.pic.ScaleHeight()) != rc.height)

@@ -96,7 +96,7 @@ bool DrawListArrowsStep(RenderContext& rc, VectorFrame& vf, const VArray<float>*
 }
 
 void FinishPairFrame(RenderContext& rc, const VectorFrame& vf) {
-    if (Coast.CoastFlag == 1) DrawCoast(rc.pic);
+    if (Coast.CoastFlag == 1) DrawCoast(rc.pic, rc.view);
     ui().DoEvents();
     VectorFooter(rc, vf);
     EndRender(rc);

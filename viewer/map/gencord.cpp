@@ -227,19 +227,34 @@ Long latToPicY(const ViewState& t, float lat, float& y) {
 }
 
 Long pix_to_ll(float px, float py, double& lon, double& lat) {
-    const double yUp = static_cast<double>(View.MapPicHeight) - py;
+    return pix_to_ll(View, px, py, lon, lat);
+}
+
+Long pix_to_ll(const ViewState& t, float px, float py, double& lon, double& lat) {
+    const double yUp = static_cast<double>(t.MapPicHeight) - py;
     // A picture of zero width has no scale: every position is the view's origin.
-    const double u =
-        View.MapScale != 0 ? (px - View.MapXOff) / View.MapScale + View.MapX0 : View.MapX0;
-    const double v =
-        View.MapScale != 0 ? (yUp - View.MapYOff) / View.MapScale + View.MapY0 : View.MapY0;
-    if (View.Projection == 1) {
-        xy_to_rad(u, v, View.MapLng0, View.MapLat0, View.MapLatC, lon, lat);
+    const double u = t.MapScale != 0 ? (px - t.MapXOff) / t.MapScale + t.MapX0 : t.MapX0;
+    const double v = t.MapScale != 0 ? (yUp - t.MapYOff) / t.MapScale + t.MapY0 : t.MapY0;
+    if (t.Projection == 1) {
+        xy_to_rad(u, v, t.MapLng0, t.MapLat0, t.MapLatC, lon, lat);
     } else {
         lon = u;
         lat = v;
     }
     return 0;
+}
+
+ViewRec PictureExtent(const ViewState& t, double width, double height) {
+    ViewRec r = t.ViewExtent;
+    if (!(t.MapScale > 0) || !(width > 0) || !(height > 0)) return r;
+    double west = 0, east = 0, south = 0, north = 0;
+    pix_to_ll(t, 0, static_cast<float>(height), west, south);
+    pix_to_ll(t, static_cast<float>(width), 0, east, north);
+    r.West = std::min(r.West, west);
+    r.East = std::max(r.East, east);
+    r.South = std::min(r.South, south);
+    r.North = std::max(r.North, north);
+    return r;
 }
 
 Long BoxInView(const ViewRec& view, const ViewRec& box, double unitFactor, float& lonShift) {
@@ -262,6 +277,26 @@ Long BoxInView(const ViewRec& view, const ViewRec& box, double unitFactor, float
         box.East + s <= view.East)
         return 1;
     return 0;
+}
+
+std::vector<float> LonShiftsInView(const ViewRec& view, const ViewRec& box, double period) {
+    std::vector<float> out;
+    if (box.South > view.North || box.North < view.South) return out;
+    if (!(period > 0)) {
+        if (box.West <= view.East && box.East >= view.West) out.push_back(0);
+        return out;
+    }
+    // The copies k with box.West + k p <= view.East and box.East + k p >= view.West.
+    const double first = std::ceil((view.West - box.East) / period);
+    const double last = std::floor((view.East - box.West) / period);
+    if (!(first <= last)) return out;
+    const double bound = static_cast<double>(kMaxLonCopies);
+    for (double k = std::max(first, -bound); k <= std::min(last, bound); ++k) {
+        const float shift = static_cast<float>(k * period);
+        // The test again with the shift as it is applied, a Single.
+        if (box.West + shift <= view.East && box.East + shift >= view.West) out.push_back(shift);
+    }
+    return out;
 }
 
 void SetMapView(const ViewRec& extent) {

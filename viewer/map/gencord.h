@@ -6,6 +6,8 @@
 #include "runtime/VArray.h"
 #include "viewer/map/SharedState.h"
 
+#include <vector>
+
 class Picture;
 
 // The program's own literals for the quarter and the full turn (not the exact values).
@@ -45,6 +47,12 @@ Long lonToPicX(const ViewState& t, float lon, float& x);
 Long latToPicY(const ViewState& t, float lat, float& y);
 // Picture position to view units. Always 0.
 Long pix_to_ll(float px, float py, double& lon, double& lat);
+// The same through the transform t.
+Long pix_to_ll(const ViewState& t, float px, float py, double& lon, double& lat);
+// What a picture of width x height picture units shows through the transform t, in view units:
+// t's view widened to the picture's edges (a picture of another shape than the view shows more
+// than the view holds, and keeps a margin around it). t's view alone while t has no scale.
+ViewRec PictureExtent(const ViewState& t, double width, double height);
 // The longitudes (view units) at the left and right edges of the picture that the transform
 // was last set for: a picture of another shape than the view shows more longitudes than the
 // view holds. False, with west and east unchanged, when the transform in force was not set
@@ -66,6 +74,12 @@ double MercatorY(double lat);
 // unitFactor * 6.2831852 view units): -1 misses, 0 meets partly, 1 lies wholly inside.
 // lonShift receives the shift that met (0 when none did).
 Long BoxInView(const ViewRec& view, const ViewRec& box, double unitFactor, float& lonShift);
+// Every shift by a whole number of longitude periods (0 included) that makes box meet view, edges
+// counting as inside, from the most western on: a view wider than a period meets a box in more
+// than one copy. Each shift is k periods as a Single; none when the latitudes miss. A view
+// stretched past all sense gives at most kMaxLonCopies shifts on either side of 0.
+inline constexpr Long kMaxLonCopies = 64;
+std::vector<float> LonShiftsInView(const ViewRec& view, const ViewRec& box, double period);
 
 // The view is written only here; the windows change it through these.
 // Shows extent on the map, the zoom stack left as it is.

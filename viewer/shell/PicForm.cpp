@@ -153,7 +153,7 @@ void runUnloadProcedure() {
 // ---- The form ---------------------------------------------------------------------------------
 
 PicForm::PicForm() {
-    setWindowTitle(qtText("Picture Form"));
+    setWindowTitle(qtText(pointerCaption_));
     // Every animation draws into this window: from its first load on, Esc anywhere stops one.
     watchEscEverywhere();
     resize(kDesignWidth, kDesignHeight);
@@ -188,7 +188,7 @@ PicForm::PicForm() {
     };
 
     setMapCaptionSink([](const std::string& text) {
-        if (theForm) theForm->setCaption(text);
+        if (theForm) theForm->setCaption(text.empty() ? theForm->pointerCaption() : text);
     });
 }
 
@@ -208,6 +208,11 @@ std::string PicForm::caption() const {
 
 void PicForm::setCaption(const std::string& text) {
     setWindowTitle(qtText(text));
+}
+
+void PicForm::setPointerCaption(const std::string& text) {
+    pointerCaption_ = text;
+    setCaption(text);
 }
 
 void PicForm::resizeEvent(QResizeEvent* event) {
@@ -373,7 +378,7 @@ void PicForm_Picture1_MouseMove(Integer Button, Integer /*Shift*/, float X, floa
     PicForm& f = PicFormForm();
     double lon = 0, lat = 0;
     pix_to_ll(X, Y, lon, lat);
-    f.setCaption(PositionCaption(lon, lat));
+    f.setPointerCaption(PositionCaption(lon, lat));
 
     if (IsBusy()) return; // no rubber lines over a drawing under way
     Picture& pic = f.Picture1->picture();

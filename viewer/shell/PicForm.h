@@ -32,6 +32,10 @@ public:
     // The caption as the program's text.
     std::string caption() const;
     void setCaption(const std::string& text);
+    // The pointer's caption ("Picture Form" until the pointer first moves): shown now, and
+    // shown again when a drawing takes down its own text (EndMapCaptionNote).
+    void setPointerCaption(const std::string& text);
+    const std::string& pointerCaption() const { return pointerCaption_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -40,6 +44,7 @@ protected:
 
 private:
     bool placed_ = false; // the first show put the window clear of the main window's controls
+    std::string pointerCaption_ = "Picture Form";
 };
 
 // The form, made (and its Form_Load run) on first use, hidden, as any reference to it does.

@@ -240,10 +240,19 @@ void showAxis(QLineEdit* range, QLineEdit* current, IKelvad& nc, Long dimension,
     }
 }
 
-bool anySelected(const OrderFrmFace& f) {
+// The first selected position from the top (the first pick), -1 when none is selected.
+Long firstSelected(const OrderFrmFace& f) {
     for (Long i = 0; i < f.ListCount(); ++i)
-        if (f.Selected(i)) return true;
-    return false;
+        if (f.Selected(i)) return i;
+    return -1;
+}
+
+// Two entries read through the same window: the same dataset and the same dimensions.
+bool sameWindow(IKelvad& nc, const OrderEntry& a, const OrderEntry& b) {
+    if (a.slot != b.slot || a.rank != b.rank) return false;
+    for (Long d = 1; d <= a.rank; ++d)
+        if (nc.variArrayDimID(a.v, d, a.slot) != nc.variArrayDimID(b.v, d, b.slot)) return false;
+    return true;
 }
 
 // The subset rows take the entry's window, one row per dimension that has one.
@@ -290,9 +299,21 @@ void ShowOrderDetail() {
         showAxis(f.Text9[0], f.Text10[0], nc, nc.TimedId(1), Data.CurTimeStep);
         showAxis(f.Text9[1], f.Text10[1], nc, nc.LeveldId(1), Data.CurLevel);
 
-        // A click that has just deselected its entry leaves the rows of the picks alone.
-        if (anySelected(f) && !f.Selected(cursor)) return;
-        fillSubsetRows(f, nc, e, sizeText);
+        // The rows hold the window of the picks, the one Draw reads and Save cuts: the cursor
+        // entry's while it is picked or nothing is, else the first pick's (the pair a dataset
+        // comes with, or what is left picked after a click that took an entry away).
+        const Long pick = firstSelected(f);
+        if (pick == -1 || f.Selected(cursor)) {
+            fillSubsetRows(f, nc, e, sizeText);
+            return;
+        }
+        const OrderEntry first = orderEntry(nc, f.ListText(pick));
+        if (sameWindow(nc, e, first)) {
+            fillSubsetRows(f, nc, first, sizeText);
+            return;
+        }
+        CalculateGridScalar(first.v, first.slot);
+        fillSubsetRows(f, nc, first, windowTransferSize(nc, first));
     } catch (const std::exception& e) {
         ui().MsgBox("[ShowOrderDetail] " + describeError(e), kOkOnly, kProgramTitle);
     }

@@ -35,7 +35,8 @@ void FillOrderVarList();
 std::string TransferSizeText(double bytes);
 // The last description as ShowOrderDetail made it: every line ends in CR, CR LF.
 extern std::string OrderDetailText;
-// Describes the entry at the cursor of the order window: the description text, the time and
-// level rows, and (unless the cursor entry has just been deselected) the dimension rows and
-// the transfer size. A failure inside shows "[ShowOrderDetail] " and its text.
+// Describes the entry at the cursor of the order window: the description text and the time and
+// level rows; the dimension rows and the transfer size take the window of the picks (the cursor
+// entry's when it is picked or nothing is, else the first pick's). A failure inside shows
+// "[ShowOrderDetail] " and its text.
 void ShowOrderDetail();

@@ -9,6 +9,7 @@
 #include "viewer/map/DrawCost.h"
 #include "viewer/map/GridKinds.h"
 #include "viewer/map/ReadWindow.h"
+#include "viewer/map/RenderStages.h"
 #include "viewer/map/SharedState.h"
 #include "viewer/map/gencord.h"
 #include "viewer/shell/FormColor.h"
@@ -253,6 +254,8 @@ Long PlotPicked(Long PlotMode) {
     if (CalculateGridScalar(Data.Picks(1).varNumber, MaxL(Data.Picks(1).datasetIndex, 1)) != 1)
         return -1;
 
+    // What a cancelled drawing put in the caption is over; a cancel of this one puts it back.
+    EndMapCaptionNote();
     if (PlotMode == 1) {
         if (!drawSingleStep(pic)) return -1;
         result = 0;

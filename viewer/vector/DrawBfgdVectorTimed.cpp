@@ -120,7 +120,7 @@ Long DrawBfgdVectorTimed(Picture& pic) {
         pic.Cls();
         ReferenceArrow(rc, vf);
         const std::string text = drawMean(rc, vf, g, sums);
-        if (Coast.CoastFlag == 1) DrawCoast(pic);
+        if (Coast.CoastFlag == 1) DrawCoast(pic, rc.view);
         const std::string caption = "Average for the file period";
         pic.setCurrentX(static_cast<float>(rc.width) - 1.5f * pic.TextWidth(caption));
         pic.setCurrentY(static_cast<float>(rc.height) - pic.TextHeight(caption));

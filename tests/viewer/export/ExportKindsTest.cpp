@@ -30,9 +30,9 @@ TEST(ExportKindsTest, EachKindChoosesItsFormatsAndWriters) {
         {kGridCells, "1246", true, true, "[to_txt] GridType case = 1 not ready", "(none)"},
         {kGridRegular, "12346", true, true, "[to_txt] GridType case = 2 not ready", "(none)"},
         {kGridBfg, "1456", true, false, "(none)", "(none)"},
-        {kGridFeMesh, "46", false, true, "[to_txt] GridType case = 4 not ready", meshSubset},
+        {kGridFeMesh, "4", false, true, "[to_txt] GridType case = 4 not ready", meshSubset},
         {kGridGmt, "1456", true, true, "[to_txt] GridType case = 5 not ready", "(none)"},
-        {kGridFvMesh, "46", false, true, "[to_txt] GridType case = 4 not ready", meshSubset},
+        {kGridFvMesh, "4", false, true, "[to_txt] GridType case = 4 not ready", meshSubset},
         {7, "46", false, true, unknownText, "(none)"},
         {-1, "46", false, true, unknownText, "(none)"},
     };

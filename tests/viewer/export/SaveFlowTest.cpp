@@ -7,6 +7,7 @@
 
 #include "runtime/Strings.h"
 #include "tests/support/Watchdog.h"
+#include "tests/viewer/shell/ListClicks.h"
 #include "viewer/export/SaveFlow.h"
 #include "viewer/export/SubsetWindow.h"
 #include "viewer/map/BusyGuard.h"
@@ -20,7 +21,9 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -342,18 +345,67 @@ TEST_F(SaveFlowTest, ABoundaryFittedSubsetIsWrittenWholeAndNeverAppended) {
     EXPECT_EQ(ui.shortBoxes.size(), 2u);
 }
 
-// A mesh has no subset writer: the format is refused before the user picks a file.
+// A mesh has no subset description: the formats that need one ("as Original Nc", "as date,
+// u,v") are refused before the user picks a file, and nothing says a file was made.
 TEST_F(SaveFlowTest, AMeshIsRefusedBeforeTheFileDialog) {
     for (const char* mesh : {"fe_mesh.nc", "fv_mesh.nc"}) {
-        SCOPED_TRACE(mesh);
-        load(sample(mesh));
-        choose({"zeta"});
-        ui.boxes.clear();
-        ui.fileAnswers = {out};
-        saveClick();
-        EXPECT_EQ(messages(), Strings{kFormatNotAvailableText});
-        EXPECT_TRUE(ui.fileDialogs.empty());
-        EXPECT_FALSE(std::filesystem::exists(out));
+        for (const Long format : {kSaveSubsetNc, kSaveTimeSer}) {
+            SCOPED_TRACE(std::string(mesh) + " format " + std::to_string(format));
+            Opt.SaveFormat = format;
+            load(sample(mesh));
+            if (OrderFrmLoaded()) UnloadOrderFrm(); // the list of this dataset
+            choose({"u", "v"});
+            ui.boxes.clear();
+            ui.fileAnswers = {out};
+            saveClick();
+            EXPECT_EQ(messages(), Strings{kFormatNotAvailableText});
+            EXPECT_TRUE(ui.fileDialogs.empty());
+            EXPECT_TRUE(ui.shortBoxes.empty());
+            EXPECT_FALSE(std::filesystem::exists(out));
+        }
+    }
+}
+
+// The pair a sample comes with, picked when the order window opens: Draw draws it, and Save
+// writes it in the window the rows hold from the window's opening on (the cursor stands on
+// another entry). A click that then takes one of the pair away leaves the other picked, with
+// its window in the rows: Draw and Save work again. Each file reads back with ncdump.
+TEST_F(SaveFlowTest, ThePreselectedPairIsSavedAfterItsDraw) {
+    for (const char* name : {"regular_global.nc", "bfg_coastal.nc"}) {
+        SCOPED_TRACE(name);
+        load(sample(name));
+        OrderFrm& f = order();
+        f.show();
+        QCoreApplication::processEvents();
+        const std::vector<Long> pair = selection();
+        ASSERT_EQ(pair.size(), 2u);
+        ASSERT_FALSE(f.Selected(f.ListIndex()));
+        EXPECT_NE(text(f.Text5[0]), "");
+
+        const auto drawAndSave = [&](const std::string& path, const Strings& names) {
+            f.Command1_Click(0);
+            EXPECT_EQ(messages(), Strings{});
+            EXPECT_EQ(Data.PickCount, static_cast<Long>(names.size()));
+            ui.shortBoxes.clear();
+            ui.fileAnswers = {path};
+            ui.shortMsgAnswers = {kNo};
+            saveClick();
+            EXPECT_EQ(messages(), Strings{});
+            ASSERT_EQ(ui.shortBoxes.size(), 1u);
+            EXPECT_EQ(ui.shortBoxes[0].caption, "Successful Sub-setting");
+            Strings saved;
+            for (const std::string& v : NcRead(path).vars())
+                saved.push_back(v.substr(0, v.find('(')));
+            for (const std::string& n : names)
+                EXPECT_NE(std::find(saved.begin(), saved.end(), n), saved.end()) << n;
+            EXPECT_EQ(std::system(("ncdump -h " + path + " > /dev/null 2>&1").c_str()), 0);
+        };
+        drawAndSave(dir.file(std::string("pair_") + name), {"u", "v"});
+
+        ClickEntry(f.List1, static_cast<int>(pair[0]));
+        ASSERT_EQ(selection(), std::vector<Long>{pair[1]});
+        drawAndSave(dir.file(std::string("v_") + name), {"v"});
+        UnloadOrderFrm();
     }
 }
 

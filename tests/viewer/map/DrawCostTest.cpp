@@ -311,6 +311,67 @@ TEST_F(DrawCostTest, DateLineShiftsSegmentsByOneTurn) {
     EXPECT_TRUE(ui.boxes.empty());
 }
 
+// A picture that shows a longitude twice shows its coast twice: the first view of a grid from
+// 21 to 379 E reaches past a turn, and every segment is drawn in each copy it reaches, as the
+// data are. The transform is the one handed over (a drawing's own), not the shared one.
+TEST_F(DrawCostTest, EveryCopyOfALongitudeGetsItsCoast) {
+    BdmFile f;
+    f.segs.push_back({{{10, 0}, {20, 10}}});     // east of Greenwich: both copies
+    f.segs.push_back({{{-170, 0}, {-160, 10}}}); // beyond the date line: a turn east only
+    f.segs.push_back({{{170, -5}, {179, 5}}});   // once, unshifted
+    writeBdm(Coast.CoastFile, f);
+    view(-5, 404, -60, 60);
+    const double turn = 6.2831852 / kDegToRad;
+    for (int pass = 0; pass < 2; ++pass) { // the pass that reads, then one from memory
+        draw();
+        auto lines = polylines(pic_);
+        ASSERT_EQ(lines.size(), 4u) << "pass " << pass;
+        expectPoints(*lines[0], {expectedPixel(10, 0), expectedPixel(20, 10)});
+        expectPoints(*lines[1], {expectedPixel(10, 0, turn), expectedPixel(20, 10, turn)});
+        expectPoints(*lines[2], {expectedPixel(-170, 0, turn), expectedPixel(-160, 10, turn)});
+        expectPoints(*lines[3], {expectedPixel(170, -5), expectedPixel(179, 5)});
+        for (const PointApi p : {expectedPixel(15, 5), expectedPixel(15, 5, turn)})
+            EXPECT_EQ(pic_.pixel(p.x, p.y), QBColor(7));
+    }
+    EXPECT_TRUE(ui.boxes.empty());
+
+    // The picture's margin counts: a segment just west of the view, inside the picture.
+    BdmFile margin;
+    margin.segs.push_back({{{-10, 0}, {-8, 5}}});
+    writeBdm(Coast.CoastFile, margin);
+    ForgetCoastline();
+    draw();
+    EXPECT_EQ(polylines(pic_).size(), 2u) << "at -10 E and at 350 E";
+
+    // Mercator, zoomed out past two turns: the drawing's own transform places the copies; the
+    // shared one, set for another view, is not read.
+    writeBdm(Coast.CoastFile, f);
+    ForgetCoastline();
+    SetProjection(1);
+    View.ViewExtent = {-4, 8, -0.6, 0.6};
+    ASSERT_EQ(SetMapScale(pic_.width(), pic_.height()), 0);
+    const ViewState drawn = View;
+    View.ViewExtent = {0, 0.1, 0, 0.1};
+    ASSERT_EQ(SetMapScale(pic_.width(), pic_.height()), 0);
+    pic_.clearRecords();
+    DrawCoast(pic_, drawn);
+    auto lines = polylines(pic_);
+    ASSERT_EQ(lines.size(), 6u); // each segment in two of the copies
+    auto at = [&](double lonDeg, double latDeg, double turns) {
+        float px = 0, py = 0;
+        const float x = static_cast<float>(rad(lonDeg) + static_cast<float>(turns * 6.2831852));
+        EXPECT_EQ(ll2_to_xy2Quiet(drawn, x, rad(latDeg), px, py), 0);
+        return PointApi{CLng(px), CLng(py)};
+    };
+    expectPoints(*lines[0], {at(10, 0, 0), at(20, 10, 0)});
+    expectPoints(*lines[1], {at(10, 0, 1), at(20, 10, 1)});
+    expectPoints(*lines[2], {at(-170, 0, 0), at(-160, 10, 0)});
+    expectPoints(*lines[3], {at(-170, 0, 1), at(-160, 10, 1)});
+    expectPoints(*lines[4], {at(170, -5, -1), at(179, 5, -1)});
+    expectPoints(*lines[5], {at(170, -5, 0), at(179, 5, 0)});
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
 // Points the Mercator transform refuses are left out, with one message for the whole drawing.
 TEST_F(DrawCostTest, RefusedPointsAreSkippedWithOneMessage) {
     BdmFile f;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -196,6 +197,68 @@ TEST_F(GencordTest, BoxInViewCases) {
         EXPECT_EQ(BoxInView(c.view, c.box, c.unit, shift), c.result) << c.what;
         EXPECT_NEAR(shift, c.shift, 1e-4) << c.what;
     }
+}
+
+// Every copy of a box that a view wider than a turn reaches, west to east.
+TEST_F(GencordTest, LonShiftsInViewGivesEveryCopy) {
+    const double turn = 6.2831852 / kDegToRad;
+    struct Case {
+        const char* what;
+        ViewRec view, box;
+        double period;
+        std::vector<float> shifts;
+    };
+    const float t = static_cast<float>(turn);
+    const float r = 6.2831852f;
+    const Case cases[] = {
+        {"first view of a grid from 21 to 379 E: twice", {-5, 404, -60, 60}, {10, 20, 0, 5}, turn,
+         {0, t}},
+        {"west of the date line: once, a turn east", {-5, 404, -60, 60}, {-170, -160, 0, 5}, turn,
+         {t}},
+        {"an edge on each copy", {-5, 404, -60, 60}, {-30, -5, 0, 5}, turn, {0, t}},
+        {"misses in latitude", {-5, 404, -60, 60}, {10, 20, 61, 65}, turn, {}},
+        {"inside, once", {0, 40, 0, 40}, {10, 20, 10, 20}, turn, {0}},
+        {"at no shift", {0, 40, 0, 40}, {100, 110, 10, 20}, turn, {}},
+        {"a turn west", {-180, -150, -10, 10}, {170, 190, -5, 5}, turn, {-t}},
+        {"three copies", {-400, 400, -10, 10}, {-10, 10, -5, 5}, turn, {-t, 0, t}},
+        {"radians, past two turns", {-1, 8, -1, 1}, {0.2, 0.3, 0, 0.1}, 6.2831852, {0, r}},
+        {"no period: the box as it is", {0, 40, 0, 40}, {10, 20, 10, 20}, 0, {0}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<float> got = LonShiftsInView(c.view, c.box, c.period);
+        ASSERT_EQ(got.size(), c.shifts.size()) << c.what;
+        for (std::size_t i = 0; i < got.size(); ++i)
+            EXPECT_NEAR(got[i], c.shifts[i], 1e-3) << c.what;
+    }
+    // A view stretched past all sense stops at kMaxLonCopies on each side.
+    const std::vector<float> many = LonShiftsInView({-1e6, 1e6, -10, 10}, {0, 1, 0, 1}, turn);
+    ASSERT_EQ(many.size(), static_cast<std::size_t>(2 * kMaxLonCopies + 1));
+    EXPECT_NEAR(many.front(), -kMaxLonCopies * turn, 1e-2);
+}
+
+// What a picture shows: the view widened to the picture's edges, in either projection.
+TEST_F(GencordTest, PictureExtentReachesThePicturesEdges) {
+    View.ViewExtent = {0, 100, 0, 100};
+    ASSERT_EQ(SetMapScale(1000, 500), 0);
+    // 260 picture units of margin left and right at 4.8 per degree.
+    expectView(PictureExtent(View, 1000, 500), -260 / 4.8, 100 + 260 / 4.8, -10 / 4.8,
+               100 + 10 / 4.8, 1e-4);
+    ViewState none = View;
+    none.MapScale = 0;
+    expectView(PictureExtent(none, 1000, 500), 0, 100, 0, 100);
+
+    SetProjection(1);
+    View.ViewExtent = {0, 1, -0.5, 0.5};
+    ASSERT_EQ(SetMapScale(800, 200), 0);
+    const ViewRec shown = PictureExtent(View, 800, 200);
+    double lon = 0, lat = 0;
+    pix_to_ll(0, 200, lon, lat);
+    EXPECT_NEAR(shown.West, lon, 1e-9);
+    EXPECT_NEAR(shown.South, std::min(lat, -0.5), 1e-9);
+    pix_to_ll(800, 0, lon, lat);
+    EXPECT_NEAR(shown.East, lon, 1e-9);
+    EXPECT_LT(shown.West, 0);
+    EXPECT_GT(shown.East, 1);
 }
 
 TEST_F(GencordTest, ZoomStackPushBackAndWiden) {

@@ -71,6 +71,9 @@
 #ifndef PELORIN_SAMPLES_DIR
 #error "PELORIN_SAMPLES_DIR: the folder of the sample datasets"
 #endif
+#ifndef PELORIN_WORLD_COAST
+#error "PELORIN_WORLD_COAST: the bundled world coastline"
+#endif
 #ifndef PELORIN_BIN_DIR
 #error "PELORIN_BIN_DIR: the program's folder in the build, with the section plug-in"
 #endif
@@ -1071,6 +1074,76 @@ INSTANTIATE_TEST_SUITE_P(
                       GlobalGrid{"TwoAndAHalfBox4Mercator", 0, 2.5, 144, 1, "4"},
                       GlobalGrid{"TwoAndAHalfBox1", -180, 2.5, 144, 0, "1"}),
     [](const ::testing::TestParamInfo<GlobalGrid>& p) { return std::string(p.param.name); });
+
+// ---- The coastline in every copy -------------------------------------------------------------
+
+// A picture that shows a longitude twice shows its coast twice, as it shows the data twice: the
+// first Cartesian view of a grid of 2-degree cells from 21 to 379 E (as COADS has them), and a
+// grid from 0 to 358 E after two zoom-outs in Mercator mode. The bundled world coastline is
+// drawn over a scalar; its pixels are counted in the columns of the longitudes the picture
+// shows twice, in each of the two copies.
+class CoastCopiesEndToEndTest : public UserSession, public ::testing::WithParamInterface<Long> {
+protected:
+    // Pixels of the coast's colour in the picture's columns from lon west to lon east (map units).
+    static Long coastPixels(double west, double east) {
+        const Picture& pic = map();
+        float x0 = 0, x1 = 0;
+        EXPECT_EQ(lonToPicX(static_cast<float>(west), x0), 0);
+        EXPECT_EQ(lonToPicX(static_cast<float>(east), x1), 0);
+        Long n = 0;
+        for (int x = std::max(0, static_cast<int>(std::ceil(x0)));
+             x <= std::min(pic.width() - 1, static_cast<int>(std::floor(x1))); ++x)
+            for (int y = 0; y < pic.height(); ++y)
+                n += pic.pixel(x, y) == Coast.CoastColor ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_P(CoastCopiesEndToEndTest, TheCoastIsDrawnInEveryCopyThePictureShows) {
+    const Long projection = GetParam();
+    const std::string dataset = dir.file("global.nc");
+    std::vector<double> lon, lat;
+    for (Long i = 0; i < 180; ++i)
+        lon.push_back((projection == 1 ? 0 : 21) + 2.0 * i);
+    for (Long j = 0; j < 90; ++j)
+        lat.push_back(-89 + 2.0 * j);
+    WriteLonLatGrid(dataset, lon, lat,
+                    [](Long i, Long j) { return static_cast<float>((7 * i + 3 * j) % 50); });
+    const std::string coast = dir.file("WORLD_E.bdm");
+    std::filesystem::copy_file(PELORIN_WORLD_COAST, coast);
+    std::ofstream(dir.file("Pelorin.ini"))
+        << "[coast lines]\r\ncoastline 1=" << coast
+        << "\r\n[parameters]\r\nProjection=" << projection << "\r\n"
+        << "[URL List]\r\nURLfile 1=" << dataset << "\r\n";
+    startAndOpen(dataset, projection, kGridRegular);
+    ui.boxes.clear();
+    ASSERT_GE(pickOnly("t"), 0);
+    if (projection == 1) {
+        DoubleClickMap();
+        DoubleClickMap();
+    }
+    order().Command1[0]->click();
+    EXPECT_EQ(messages(), Texts{});
+
+    double west = 0, east = 0;
+    ASSERT_TRUE(PictureLonEdges(west, east));
+    const double turn = View.LonPeriod;
+    const double degree = projection == 1 ? kDegToRad : 1.0;
+    ASSERT_GT(east - west, turn + 30 * degree) << "a band of longitudes shown twice";
+    const Long first = coastPixels(west, east - turn);
+    const Long second = coastPixels(west + turn, east);
+    EXPECT_GT(first, 100);
+    EXPECT_GT(second, 100);
+    // The same coast a turn apart; the two bands fall on the pixels a little differently.
+    EXPECT_NEAR(static_cast<double>(first), static_cast<double>(second),
+                0.1 * static_cast<double>(std::max(first, second)))
+        << "from " << west / degree << " to " << east / degree << " E";
+}
+
+INSTANTIATE_TEST_SUITE_P(Projections, CoastCopiesEndToEndTest, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<Long>& p) {
+                             return std::string(p.param == 1 ? "Mercator" : "Cartesian");
+                         });
 
 // ---- A subset saved, loaded and drawn --------------------------------------------------------
 

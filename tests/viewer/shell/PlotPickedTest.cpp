@@ -5,8 +5,10 @@
 #include "tests/viewer/OrderWinFixture.h"
 
 #include "runtime/Convert.h"
+#include "viewer/map/AnimationStop.h"
 #include "viewer/map/DrawCost.h"
 #include "viewer/map/ReadWindow.h"
+#include "viewer/map/RenderStages.h"
 #include "viewer/shell/PickList.h"
 #include "viewer/shell/PlotPicked.h"
 
@@ -181,7 +183,9 @@ TEST_F(PlotPickedTest, ModeZeroDrawsOnlyTheCoastline) {
         map().clearRecords();
         EXPECT_EQ(PlotPicked(0), -1);
         EXPECT_EQ(data(), 0);
-        EXPECT_EQ(count(DrawKind::Polyline), 1);
+        // The picture shows a few degrees beyond the date line on either side, where the one
+        // segment, from -177.6 to 177.6 E, reaches in a turn east and a turn west as well.
+        EXPECT_EQ(count(DrawKind::Polyline), 3);
         EXPECT_FALSE(FormColorLoaded());
         EXPECT_EQ(ui.doEventsCount, 0);
     }
@@ -189,6 +193,37 @@ TEST_F(PlotPickedTest, ModeZeroDrawsOnlyTheCoastline) {
     map().clearRecords();
     EXPECT_EQ(PlotPicked(0), -1);
     EXPECT_TRUE(map().records().empty());
+    EXPECT_TRUE(messages().empty());
+}
+
+// A cancelled animation's text stands in the map window's caption until the next drawing: one
+// that ends normally brings back what the pointer showed, and another cancel puts it up again.
+TEST_F(PlotPickedTest, TheCancelCaptionLastsUntilTheNextDrawing) {
+    loadSample("regular_global.nc");
+    PicForm& f = PicFormForm();
+    pick({firstListed()});
+    const auto cancelledAnimation = [&] {
+        orderBoxes().SetStepText("1");
+        ui.onDoEvents = [] { RequestAnimationStop(); };
+        EXPECT_EQ(PlotPicked(3), 2);
+        ui.onDoEvents = {};
+        EXPECT_EQ(f.caption(), "Drawing Coastline: Canceled");
+    };
+    cancelledAnimation();
+    EXPECT_EQ(PlotPicked(1), 0);
+    EXPECT_EQ(f.caption(), "Picture Form");
+    EXPECT_EQ(LastMapCaption(), "");
+
+    PicForm_Picture1_MouseMove(0, 0, 100, 100);
+    const std::string pointed = f.caption();
+    ASSERT_NE(pointed, "Picture Form");
+    cancelledAnimation();
+    EXPECT_EQ(PlotPicked(1), 0);
+    EXPECT_EQ(f.caption(), pointed);
+    // A drawing of nothing (mode 0, the frame and the coast) leaves the caption as it is.
+    cancelledAnimation();
+    PlotPicked(0);
+    EXPECT_EQ(f.caption(), "Drawing Coastline: Canceled");
     EXPECT_TRUE(messages().empty());
 }
 
