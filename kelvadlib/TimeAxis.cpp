@@ -257,15 +257,18 @@ AxisEnds axisEnds(const NcfRec& r) {
     return e;
 }
 
+// dTimeSec: the mean step from the first to the last step that has a time, in seconds; left
+// as it was for an axis of one such step.
+void setStepSeconds(NcfRec& r, const AxisEnds& e, double secondsPerUnit) {
+    const VArray<double>& t = r.timeArr;
+    if (e.lastStep > e.firstStep && !std::isnan(t(e.first)) && !std::isnan(t(e.last)))
+        r.dTimeSec = CLng((t(e.last) - t(e.first)) / (e.lastStep - e.firstStep) * secondsPerUnit);
+}
+
 // StartTime, endTime and dTimeSec by the unit key. False for a unit that is none of them.
 bool setStartEndTexts(NcfRec& r, const VariRec& tv, const std::string& key, bool converted,
                       Calendar cal, const AxisEnds& e) {
     VArray<double>& t = r.timeArr;
-    auto stepSeconds = [&](double secondsPerUnit) {
-        if (e.lastStep > e.firstStep && !std::isnan(t(e.first)) && !std::isnan(t(e.last)))
-            r.dTimeSec =
-                CLng((t(e.last) - t(e.first)) / (e.lastStep - e.firstStep) * secondsPerUnit);
-    };
     // An axis without a single time gets no texts, and so no dates.
     auto dateTextOf = [&](double serial) {
         return std::isnan(serial) ? std::string() : CalendarDateText(cal, Date(serial));
@@ -284,7 +287,7 @@ bool setStartEndTexts(NcfRec& r, const VariRec& tv, const std::string& key, bool
         }
         r.StartTime = dateTextOf(r.EpochDate.serial + TimeValueDays(unit, t(e.first)));
         r.endTime = dateTextOf(r.EpochDate.serial + TimeValueDays(unit, t(e.last)));
-        stepSeconds(86400 / TimeUnitsPerDay(unit));
+        setStepSeconds(r, e, 86400 / TimeUnitsPerDay(unit));
     } else {
         return false;
     }
@@ -415,12 +418,19 @@ Variant Kelvad::SetTimeExtent(Long nH) {
             r.timeUnit = "seconds";
             key = "SEC";
         }
-        // Days, hours, minutes or seconds since a base date that could not be read (or from no
-        // base date at all) would be dated from the zero date: the steps are numbered instead.
-        if (!converted && epoch == EpochFrom::Nowhere && TimeUnitsPerDay(TimeUnitOf(key)) > 0)
-            return undated();
-
         const AxisEnds ends = axisEnds(r);
+        // Days, hours, minutes or seconds since a base date that could not be read (or from no
+        // base date at all) would be dated from the zero date: the steps are numbered instead,
+        // their step length kept.
+        if (const double perDay = TimeUnitsPerDay(TimeUnitOf(key));
+            !converted && epoch == EpochFrom::Nowhere && perDay > 0) {
+            try {
+                setStepSeconds(r, ends, 86400 / perDay);
+            } catch (const RuntimeError&) {
+                // A step beyond what a Long counts in seconds: none kept.
+            }
+            return undated();
+        }
         try {
             if (!setStartEndTexts(r, tv, key, converted, cal, ends)) {
                 ErrorMessage = std::string("Time has no unit:") + kCrLf + tv.unit;

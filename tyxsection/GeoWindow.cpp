@@ -101,6 +101,12 @@ void readTimeAxis(int ncid, OcxNcf& ncf, GeoArrays& geo, std::string& errorMessa
     if (geo.nTime < 1) return;
     geo.TimeValue.ReDim(1, geo.nTime);
     const OcxVari& tv = ncf.vari(ncf.time_vId);
+    // Times written as text: numbered steps without dates, as the library keeps them.
+    if (tv.type == NC_STRING || tv.type == NC_CHAR) {
+        for (Long i = 1; i <= geo.nTime; ++i)
+            geo.TimeValue(i) = static_cast<double>(i);
+        return;
+    }
     if (!readWholeAsDouble(ncid, ncf, ncf.time_vId, geo.TimeValue.data(),
                            static_cast<std::size_t>(geo.nTime)))
         throw Refusal{typeMessage("time coodrinate", tv, "Type Number")};

@@ -559,6 +559,44 @@ TEST_F(TimeAxisTest, FailuresGiveTheirMessagesAndLeaveTheRestAsItWas) {
     }
 }
 
+TEST_F(TimeAxisTest, StepsFromABaseDateThatCannotBeReadAreKeptWithoutDates) {
+    // Dating them from the zero date would make dates up: the steps keep their values and
+    // their step length, and have no dates. Months from no date stay numbered months.
+    struct Case {
+        TimeFile file;
+        Long dTimeSec;
+    };
+    const Case cases[] = {
+        {{"hours since model start", NC_FLOAT, {0, 6, 12}}, 21600},
+        {{"seconds since initialization", NC_INT, {0, 90}}, 90},
+        {{"days since 2000-13-45", NC_DOUBLE, {1, 2}}, 86400},
+        {{"days since 0000-00-00 00:00:00", NC_DOUBLE, {1, 3}}, 172800},
+        {{"days", NC_DOUBLE, {1, 2}}, 86400},
+        {{"hours", NC_DOUBLE, {0, 6}, {{"time_origin", "20040315"}}}, 21600},
+        {{"milliseconds since start", NC_DOUBLE, {0, 1500, 3000}}, 2},
+        {{"minutes since BASE_DATE", NC_DOUBLE, {0, 30}, {}, {{"BASE_DATE", "2004"}}}, 1800},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.units);
+        ASSERT_EQ(setUp(c.file), Kelvad::kTimeUndated);
+        const NcfRec& r = k.ncf(1);
+        EXPECT_EQ(k.ErrorMessage, std::string("Time cannot be dated:\r\n") + c.file.units);
+        EXPECT_EQ(r.Dated, 0);
+        EXPECT_EQ(r.StartTime, "");
+        EXPECT_EQ(r.endTime, "");
+        EXPECT_EQ(r.startDate, Date());
+        EXPECT_EQ(r.dTimeSec, c.dTimeSec);
+        EXPECT_EQ(r.StartTimeMin, 777);
+        for (Long i = 1; i <= r.nTime; ++i) {
+            EXPECT_EQ(k.GetDate(1, i), "") << i;
+            EXPECT_EQ(k.GetOrvMin(1, i), 0) << i;
+        }
+    }
+    ASSERT_EQ(setUp({"months since model start", NC_DOUBLE, {0, 1}}), 1);
+    EXPECT_EQ(k.ncf(1).Dated, 0);
+    EXPECT_EQ(k.GetDate(1, 2), "Month 1");
+}
+
 TEST_F(TimeAxisTest, NetcdfFailuresCloseTheDataset) {
     // A header that promises more steps than the file holds: the read stays within the
     // recorded size and fails instead of running past the cache.

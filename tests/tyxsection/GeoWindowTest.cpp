@@ -148,6 +148,26 @@ TEST(SetGeoWindow, TimesWrittenAsTheirDatesAreDatedAsTheDatasetLibraryDatesThem)
     EXPECT_EQ(dateOf(o, 2), "2098-11-19");
 }
 
+TEST(SetGeoWindow, TextTimesAreNumberedStepsWithoutDates) {
+    TempDir dir;
+    const std::string path = dir.file("t.nc");
+    writeCdl(R"(netcdf t {
+dimensions: time = 2 ; lat = 2 ; lon = 2 ;
+variables:
+  string time(time) ; float lat(lat) ; lat:units = "degrees_north" ;
+  float lon(lon) ; lon:units = "degrees_east" ; float sst(time, lat, lon) ;
+data: time = "2020-01-01T00:00:00", "2020-01-01T06:00:00" ; lat = 0, 1 ; lon = 0, 1 ;
+})",
+             path, NcFormat::Netcdf4);
+    const Opened o = open(path);
+    ASSERT_EQ(o.result, 1) << o.message;
+    EXPECT_EQ(o.message, "");
+    EXPECT_EQ(o.geo.nTime, 2);
+    EXPECT_EQ(o.geo.TimeValue(2), 2);
+    EXPECT_EQ(o.ncf.StartTime, "");
+    EXPECT_EQ(dateOf(o, 2), "00:00:00");
+}
+
 TEST(SetGeoWindow, AnUnknownTimeUnitIsAWarning) {
     TempDir dir;
     const Opened o = open(writeTimeGrid(dir, "t.nc", axis("level", {1, 2})));
