@@ -67,6 +67,7 @@ bool FillMovingCells(Kelvad& kv, NcfRec& r, Long index, VArray<float>& outLon,
 bool FillAxes(Kelvad& kv, NcfRec& r, VArray<float>& outLon, VArray<float>& outLat, bool rad);
 bool FillBoundaryFitted(Kelvad& kv, NcfRec& r, VArray<float>& outLon, VArray<float>& outLat,
                         bool rad);
-bool FillFeMeshNodes(Kelvad& kv, NcfRec& r, VArray<float>& outLon, VArray<float>& outLat, bool rad);
+bool FillFeMeshNodes(Kelvad& kv, NcfRec& r, VArray<float>& outLon, VArray<float>& outLat,
+                     bool rad);
 bool FillFiniteVolume(Kelvad& kv, NcfRec& r, VArray<float>& outLon, VArray<float>& outLat,
                       bool rad);
