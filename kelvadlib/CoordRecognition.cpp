@@ -517,10 +517,11 @@ bool takeMeshTopology(Kelvad& kv, Long nH, NcfRec& r) {
                              varNamed(r, GetToken(centres, 2)) > 0;
     // Face coordinates are optional (SCHISM writes none): values over the faces are then placed
     // at the mean of each face's corners.
-    const bool faceValues =
-        firstVar(r, [&](const VariRec& v) {
-            return &v != &tv && v.narray >= 1 && v.arrayDimId(v.narray) == r.elem_dId;
-        }) > 0;
+    bool faceValues = false;
+    for (Long n = 1; n <= r.nVars && !faceValues; ++n) {
+        const VariRec& v = r.vari(n);
+        faceValues = n != table && v.narray >= 1 && v.arrayDimId(v.narray) == r.elem_dId;
+    }
     if (facesPlaced || faceValues) placeElementsToo(r);
     return true;
 }

@@ -520,6 +520,23 @@ data:
   time = 0.25, 0.5 ;
 })cdl";
 
+// The same SCHISM output with its face table stored corners first, as face_dimension says, and
+// without its face variable: the table alone (over the faces too) places no faces.
+const std::string kSchismCornersFirstCdl = Replace(
+    Replace(Replace(Replace(Replace(kSchismWithoutFaceXyCdl,
+                                    "  int dryFlagElement(time, nSCHISM_hgrid_face) ;\n    "
+                                    "dryFlagElement:mesh = \"SCHISM_hgrid\" ; "
+                                    "dryFlagElement:location = \"elem\" ;\n",
+                                    ""),
+                            "  dryFlagElement = 0, 0, 1, 1, 0, 0 ;\n", ""),
+                    "SCHISM_hgrid_face_nodes(nSCHISM_hgrid_face, nMaxSCHISM_hgrid_face_nodes)",
+                    "SCHISM_hgrid_face_nodes(nMaxSCHISM_hgrid_face_nodes, nSCHISM_hgrid_face)"),
+            "SCHISM_hgrid:face_node_connectivity = \"SCHISM_hgrid_face_nodes\" ;",
+            "SCHISM_hgrid:face_node_connectivity = \"SCHISM_hgrid_face_nodes\" ; "
+            "SCHISM_hgrid:face_dimension = \"nSCHISM_hgrid_face\" ;"),
+    "SCHISM_hgrid_face_nodes = 1, 2, 5, 4, 2, 3, 5, -1, 3, 6, 5, -1 ;",
+    "SCHISM_hgrid_face_nodes = 1, 2, 3, 2, 3, 6, 5, 5, 5, 4, -1, -1 ;");
+
 // The same ICON file after CDO's conversion, which writes each time as its date.
 const std::string kIconAbsoluteCdl =
     Replace(Replace(kIconCdl, "days since 2021-07-01 00:00:00", "day as %Y%m%d.%f"),
@@ -752,6 +769,7 @@ const Shape kShapes[] = {
     {"UgridHexagons", kUgridHexagonsCdl, NcFormat::Classic, kGridFeMesh, "mesh_node_x", "mesh_node_y", "time", "", "nNodes=10 nElements=2 nSide=6", 1, 0, "2020-01-01", "", {9.9, 10.25, 49.9134, 50.1732}},
     {"SixNodeTriangles", kSixNodeTrianglesCdl, NcFormat::Classic, kGridFeMesh, "lon", "lat", "", "", "nNodes=12 nElements=2 nSide=6", 0, 0, "", "", {3, 3.4, 51, 51.2}},
     {"SchismWithoutFaceXy", kSchismWithoutFaceXyCdl, NcFormat::Netcdf4, kGridFvMesh, "SCHISM_hgrid_node_x", "SCHISM_hgrid_node_y", "time", "", "nNodes=6 nElements=3 nSide=4", 2, 0, "2018-09-01 01:00:00", "2018-09-01 02:00:00", {-76, -75.8, 37, 37.1}},
+    {"SchismCornersFirst", kSchismCornersFirstCdl.c_str(), NcFormat::Netcdf4, kGridFeMesh, "SCHISM_hgrid_node_x", "SCHISM_hgrid_node_y", "time", "", "nNodes=6 nElements=3 nSide=4", 2, 0, "2018-09-01 01:00:00", "2018-09-01 02:00:00", {-76, -75.8, 37, 37.1}},
     {"IconAbsoluteDates", kIconAbsoluteCdl.c_str(), NcFormat::Netcdf4, kGridCells, "clon", "clat", "time", "height", "nCells=4", 2, 2, "2098-11-18 06:00:00", "2098-11-19", {10, 10.3, 50, 50.3}},
     {"TemperatureClasses", kTemperatureClassesCdl, NcFormat::Classic, kGridRegular, "lon", "lat", "time", "", "nLon=4 nLat=3", 2, 0, "2000-01-16 12:00:00", "2000-02-15", {100, 103, 10, 12}},
     {"HourlyStations", kHourlyStationsCdl, NcFormat::Classic, kGridCells, "lon", "lat", "hour", "", "nCells=3", 2, 0, "2022-05-01", "2022-05-01 01:00:00", {-70.8, 151.2, -33.9, 49}},
@@ -912,6 +930,7 @@ TEST_F(ShapeFiles, FaceTablesGiveTrianglesAndKeepTheirFaces) {
         {"Dflow", {{1, 2, 5}, {1, 5, 4}, {2, 3, 5}, {3, 6, 5}}},
         {"UgridQuads", {{1, 2, 5}, {1, 5, 4}, {2, 3, 6}, {2, 6, 5}, {3, 7, 6}}},
         {"SchismWithoutFaceXy", {{1, 2, 5}, {1, 5, 4}, {2, 3, 5}, {3, 6, 5}}},
+        {"SchismCornersFirst", {{1, 2, 5}, {1, 5, 4}, {2, 3, 5}, {3, 6, 5}}},
         // UGRID rows of five and six columns: each face the fan from its first corner.
         {"UgridPolygons", {{1, 2, 6}, {1, 6, 9}, {1, 9, 5}, {2, 3, 7}, {2, 7, 6}, {3, 4, 8}}},
         {"UgridHexagons",

@@ -7,6 +7,7 @@
 #include "gui/PictureWidget.h"
 #include "kelvadlib/IKelvad.h"
 #include "runtime/Color.h"
+#include "tests/support/MeshFiles.h"
 #include "tests/support/NcBuilder.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/ScriptedUi.h"
@@ -386,6 +387,29 @@ TEST_F(ProbeTest, CellListNearestWalkedCell) {
     EXPECT_EQ(box(4), " 5");
     EXPECT_EQ(box(7), "10.00000");
     EXPECT_EQ(box(14), "23.00000");
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+// MPAS's theta(Time, nCells, nVertLevels): the walk over the cells of its read window, not over
+// its last dimension, the levels.
+TEST_F(ProbeTest, CellListWithTheLevelLast) {
+    const std::string path = dir.file("mpas.nc");
+    writeCdl(kMpasCdl, path, NcFormat::Netcdf4);
+    open(path);
+    ASSERT_EQ(Data.clsNC->GridType(1), kGridCells);
+    const Long theta = Data.clsNC->variNum("theta", 1);
+    pick({theta});
+    View.ViewExtent = {249, 254, 39, 44};
+    Data.CurLevel = 2;
+    ASSERT_EQ(CalculateGridScalar(theta, 1), 1);
+    values(Win.scalarV, 4, 291);
+    markBoxes();
+
+    double lon = 252.1, lat = 42.1;
+    ShowPointValues(lon, lat);
+    EXPECT_EQ(box(4), " 3");
+    EXPECT_EQ(box(7), "252.00000");
+    EXPECT_EQ(box(14), "293.00000");
     EXPECT_TRUE(ui.boxes.empty());
 }
 
