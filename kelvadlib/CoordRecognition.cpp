@@ -193,10 +193,10 @@ Long dataOver(const NcfRec& r, const VariRec& x, const std::vector<Long>& lons,
 std::pair<Long, Long> pairOfOneGrid(const NcfRec& r, const std::vector<Long>& lons,
                                     const std::vector<Long>& lats) {
     if (lons.empty() || lats.empty()) return {0, 0};
-    // The attributes only choose among several pairs.
-    const std::vector<std::string> lists =
-        lons.size() > 1 || lats.size() > 1 ? coordinatesLists(r) : std::vector<std::string>{};
+    // The attributes and the data only choose among several pairs.
     const bool several = lons.size() > 1 || lats.size() > 1;
+    const std::vector<std::string> lists =
+        several ? coordinatesLists(r) : std::vector<std::string>{};
     std::pair<Long, Long> best{0, 0};
     std::array<Long, 5> bestRank{};
     for (const Long lon : lons) {
