@@ -96,6 +96,23 @@ UserTimeouts userTimeouts(const std::vector<NcRcFile>& user) {
     return set;
 }
 
+// A line that names a file for the HTTP client to read (a netrc, a cookie file, a certificate
+// or key) where there is a FIFO, a socket or a device: the client's read would wait on it, or
+// never end.
+bool namesStreamFile(const std::string& line) {
+    std::string prefix, key, value;
+    if (!globalSetting(line, key, value) && !scopedSetting(line, prefix, key, value)) return false;
+    static const char* const fileKeys[] = {
+        "HTTP.NETRC",           "HTTP.COOKIEJAR",   "HTTP.COOKIE_JAR", "HTTP.COOKIEFILE",
+        "HTTP.COOKIE_FILE",     "HTTP.SSL.CAINFO",  "HTTP.SSL.CERTIFICATE",
+        "HTTP.SSL.KEY"};
+    bool fileKey = false;
+    for (const char* k : fileKeys)
+        fileKey = fileKey || key == k;
+    struct stat st {};
+    return fileKey && !value.empty() && ::stat(value.c_str(), &st) == 0 && IsStreamFile(st);
+}
+
 bool readLines(const std::string& path, std::vector<std::string>& lines) {
     // A FIFO or a device in an rc file's place would hold the read for ever.
     std::string content;
@@ -251,7 +268,7 @@ std::string MergedNcRc(const std::vector<NcRcFile>& user, NcHttpTimeouts& inForc
     for (const NcRcFile& file : user) {
         text += "# " + file.path + "\n";
         for (const std::string& line : file.lines)
-            text += line + "\n";
+            text += (namesStreamFile(line) ? "# not a regular file, left out: " : "") + line + "\n";
     }
     return text;
 }

@@ -51,7 +51,9 @@ std::vector<NcRcFile> UserNcRcFiles();
 // The rc text to give netCDF-C in place of the user's files: a comment, our line for each
 // time-out that none of their lines sets for every server, then all their lines as they stand
 // (ours come first so that a line netCDF-C cannot parse, which ends its reading of a file,
-// cannot drop them). inForce gets the time-outs that hold.
+// cannot drop them), but for a line that names a FIFO, a socket or a device as a file for the
+// HTTP client to read (HTTP.NETRC, a cookie file, HTTP.SSL.CAINFO, .CERTIFICATE, .KEY), which
+// is left in as a comment. inForce gets the time-outs that hold.
 std::string MergedNcRc(const std::vector<NcRcFile>& user, NcHttpTimeouts& inForce);
 
 // The folder for our own rc file: pelorin/netcdf in the user's cache folder (XDG_CACHE_HOME,

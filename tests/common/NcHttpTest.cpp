@@ -147,6 +147,26 @@ TEST(NcHttp, OurTimeOutsGoFirstAndOnlyWhereTheUserSetsNone) {
         EXPECT_EQ(inForce.connect, c.connect) << c.what;
         EXPECT_EQ(inForce.total, c.total) << c.what;
     }
+    // A file for the HTTP client to read that is a FIFO or a device is left out, as a comment;
+    // one that is not there yet (a cookie jar the client makes) stays.
+    {
+        TempDir folder;
+        const std::string fifo = folder.file("netrc");
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        const std::string jar = folder.file("cookies");
+        const std::vector<NcRcFile> user = {
+            {"/u/.ncrc",
+             {"HTTP.NETRC=" + fifo, std::string("[http://h/]HTTP.SSL.CAINFO=") + kEndlessDevice,
+              "HTTP.COOKIEJAR=" + jar, "HTTP.USERAGENT=/dev/zero"}}};
+        NcHttpTimeouts inForce;
+        const std::string text = MergedNcRc(user, inForce);
+        EXPECT_NE(text.find("# /u/.ncrc\n# not a regular file, left out: HTTP.NETRC=" + fifo +
+                            "\n# not a regular file, left out: [http://h/]HTTP.SSL.CAINFO=" +
+                            kEndlessDevice + "\nHTTP.COOKIEJAR=" + jar +
+                            "\nHTTP.USERAGENT=/dev/zero\n"),
+                  std::string::npos)
+            << text;
+    }
     // Whatever we add keeps a stalled request well within half a minute.
     EXPECT_LE(kNcTotalTimeout, 25);
     EXPECT_LE(kNcConnectTimeout, kNcTotalTimeout);
