@@ -1,5 +1,6 @@
 #include "common/Calendar.h"
 #include "common/Strings.h"
+#include "common/Units.h"
 #include "runtime/RuntimeError.h"
 #include "runtime/Strings.h"
 #include "runtime/Text.h"
@@ -248,6 +249,36 @@ bool SinceDate(Calendar cal, const std::string& unit, Date& out) {
         if (ReadDateText(cal, joined.substr(0, ends[n - 1]), out)) return true;
     }
     return false;
+}
+
+CalendarUnitDays::CalendarUnitDays(const std::string& unitWord, Calendar cal, Date base)
+    : cal_(cal) {
+    const bool model = cal == Calendar::Day360 || cal == Calendar::NoLeap || cal == Calendar::AllLeap;
+    const TimeUnit unit = TimeUnitOf(unitWord);
+    if (unit == TimeUnit::Week) {
+        perUnit_ = 7;
+    } else if (unit == TimeUnit::Year && model) {
+        perUnit_ = cal == Calendar::Day360 ? 360 : cal == Calendar::NoLeap ? 365 : 366;
+    } else if (unit == TimeUnit::Month || unit == TimeUnit::Year) {
+        monthsPerUnit_ = unit == TimeUnit::Year ? 12 : 1;
+        base_ = CalendarTimeOf(cal, Date(std::floor(base.serial)));
+    }
+}
+
+double CalendarUnitDays::days(double v) const {
+    if (monthsPerUnit_ == 0) return v * perUnit_;
+    constexpr double kMostMonths = 12.0 * 20000;
+    const double months = v * monthsPerUnit_;
+    if (!(std::fabs(months) < kMostMonths)) return std::numeric_limits<double>::quiet_NaN();
+    const double whole = std::floor(months);
+    auto dayOf = [&](double month) {
+        return static_cast<double>(CalendarDay(cal_, base_.year,
+                                               base_.month + static_cast<int64_t>(month),
+                                               base_.day) -
+                                   base_.dayNumber);
+    };
+    const double from = dayOf(whole);
+    return from + (months - whole) * (dayOf(whole + 1) - from);
 }
 
 bool AbsoluteTimeUnits(const std::string& unit, AbsoluteTimeFormat& format) {

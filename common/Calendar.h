@@ -75,6 +75,26 @@ bool ReadDateText(Calendar cal, const std::string& text, Date& out);
 // are no date are left out. The one reading of such units for every reader of time axes.
 bool SinceDate(Calendar cal, const std::string& unit, Date& out);
 
+// Days since the base date of time values counted in units that CF readers date by whole days
+// or whole months: weeks in any calendar; months, and years as twelve months, month by month in
+// the calendar from the base date, as CDO counts them (a fraction takes that part of the month
+// it falls in: 30 days a month in the 360-day calendar, as cftime counts them); but years of the
+// model calendars, whose years are all alike, as 360, 365 or 366 days. counts() is false for
+// another unit (by its first word, common/Units.h), which keeps its own meaning.
+class CalendarUnitDays {
+public:
+    CalendarUnitDays(const std::string& unitWord, Calendar cal, Date base);
+    bool counts() const { return perUnit_ > 0 || monthsPerUnit_ > 0; }
+    // NaN for a step without a time (NaN) and beyond the years any calendar date has.
+    double days(double v) const;
+
+private:
+    Calendar cal_;
+    double perUnit_ = 0;
+    int monthsPerUnit_ = 0;
+    CalendarTime base_;
+};
+
 // A time unit that writes each time as its date, "<unit> as <format>" (CDO and ICON write
 // "day as %Y%m%d.%f": 20981118.25 is 2098-11-18 06:00). The format runs %Y, %m, %d, %H, %M, %S
 // from the year on, each field after the year two digits of the whole number; ".%f" after the

@@ -94,52 +94,6 @@ int readTimes(const DapSlabs& held, int ncid, int varid, Long nTime, bool firstA
     }
 }
 
-// The days of a time value v counted in units that CF readers date by whole days or whole
-// months: weeks in any calendar; months, and years as twelve months, from the base date month
-// by month in the calendar, as CDO counts them (a fraction takes that part of the month it
-// falls in: 30 days a month in the 360-day calendar, as cftime counts them); but years of the
-// model calendars, whose years are all alike, as 360, 365 or 366 days. False for another unit,
-// which keeps its own meaning.
-class DaysOfUnits {
-public:
-    DaysOfUnits(const std::string& key, Calendar cal, Date epoch) : cal_(cal) {
-        const bool model =
-            cal == Calendar::Day360 || cal == Calendar::NoLeap || cal == Calendar::AllLeap;
-        const TimeUnit unit = TimeUnitOf(key);
-        if (unit == TimeUnit::Week) {
-            perUnit_ = 7;
-        } else if (unit == TimeUnit::Year && model) {
-            perUnit_ = cal == Calendar::Day360 ? 360 : cal == Calendar::NoLeap ? 365 : 366;
-        } else if (unit == TimeUnit::Month || unit == TimeUnit::Year) {
-            monthsPerUnit_ = unit == TimeUnit::Year ? 12 : 1;
-            base_ = CalendarTimeOf(cal, Date(std::floor(epoch.serial)));
-        }
-    }
-    bool counts() const { return perUnit_ > 0 || monthsPerUnit_ > 0; }
-    double days(double v) const {
-        if (monthsPerUnit_ == 0) return v * perUnit_;
-        const double months = v * monthsPerUnit_;
-        // Beyond the years any calendar date has (or a step without a time): no date.
-        if (!(std::fabs(months) < kMostMonths)) return std::numeric_limits<double>::quiet_NaN();
-        const double whole = std::floor(months);
-        auto dayOf = [&](double month) {
-            return static_cast<double>(CalendarDay(cal_, base_.year,
-                                                   base_.month + static_cast<int64_t>(month),
-                                                   base_.day) -
-                                       base_.dayNumber);
-        };
-        const double from = dayOf(whole);
-        return from + (months - whole) * (dayOf(whole + 1) - from);
-    }
-
-private:
-    static constexpr double kMostMonths = 12.0 * 20000;
-    Calendar cal_;
-    double perUnit_ = 0;
-    int monthsPerUnit_ = 0;
-    CalendarTime base_;
-};
-
 // The time values into r.timeArr as the variable's type reads them: the netCDF status, or
 // nothing for a type a time axis cannot have.
 std::optional<int> readTimeValues(NcfRec& r, const VariRec& tv, bool scratch) {
@@ -398,7 +352,7 @@ Variant Kelvad::SetTimeExtent(Long nH) {
         // Units that CF readers count in days are held in days: every reader of the axis (the
         // labels, the lookups, the subsets) knows days, and the epoch stays the file's.
         std::string key = UCase(Left(r.timeUnit, 3));
-        const DaysOfUnits inDays(key, cal, r.EpochDate);
+        const CalendarUnitDays inDays(key, cal, r.EpochDate);
         bool converted = sinceDated && inDays.counts();
         if (takeAbsoluteDates(r, tv, cal)) {
             converted = true;

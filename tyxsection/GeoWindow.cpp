@@ -118,6 +118,13 @@ void readTimeAxis(int ncid, OcxNcf& ncf, GeoArrays& geo, std::string& errorMessa
     if (UCase(GetToken(tv.unit, 2)) == "SINCE" && SinceDate(ncf.calendar, tv.unit, base)) {
         ncf.EpochDate = base;
         ncf.dated = true;
+        // Weeks, months and years are held in days, as the library holds them.
+        const CalendarUnitDays inDays(ncf.timeUnit, ncf.calendar, base);
+        if (inDays.counts()) {
+            for (Long i = 1; i <= geo.nTime; ++i)
+                geo.TimeValue(i) = inDays.days(geo.TimeValue(i));
+            ncf.timeUnit = "days";
+        }
     }
     // Times written as their dates ("day as %Y%m%d.%f") are held as days, as the library
     // holds them.

@@ -107,7 +107,8 @@ data:
 // clang-format on
 
 std::string replaced(std::string text, const std::string& key, const std::string& value) {
-    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at))
+    for (std::size_t at = text.find(key); at != std::string::npos;
+         at = text.find(key, at + value.size()))
         text.replace(at, key.size(), value);
     return text;
 }
@@ -161,6 +162,12 @@ const TimeShape kTimeShapes[] = {
      modelGrid(R"(string time(time) ; time:long_name = "time" ;)",
                R"("2020-01-01T00:00:00", "2020-01-01T06:00:00", "2020-01-01T12:00:00")"),
      NcFormat::Netcdf4, "time", 3, 2, false, "", "", ""},
+    // A char time is no time axis (it has two dimensions): the grid opens without one.
+    {"CharTime",
+     replaced(modelGrid(R"(char time(time, strlen) ;)",
+                        R"("2020-01-01T00", "2020-01-01T06", "2020-01-01T12")"),
+              "lev = 2 ;", "lev = 2 ; strlen = 13 ;"),
+     NcFormat::Classic, "", 0, 2, false, "", "", ""},
     // CDO's monthly axes: calendar months from the base date, in both real-world calendars.
     {"CdoMonthlyProlepticGregorian", replaced(kCdoMonthlyCdl, "@CALENDAR@", "proleptic_gregorian"),
      NcFormat::Classic, "time", 14, 0, true, "2000-01-16 12:00:00", "2000-02-16 12:00:00",

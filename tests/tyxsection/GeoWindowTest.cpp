@@ -93,6 +93,11 @@ TEST(SetGeoWindow, TimeAxesAndTheirLabels) {
          "2000-02-30", "2000-02-30"},
         {axis("days since 0000-01-01 00:00:00", {15.5, 45}, NC_DOUBLE, "noleap"), "days",
          "0000-01-16 12:00:00", "0000-02-15", "0000-02-15"},
+        // CDO's monthly axes, and weeks, are held in days.
+        {axis("months since 2000-1-16 12:00:00", {0, 13}, NC_DOUBLE, "proleptic_gregorian"),
+         "days", "2000-01-16 12:00:00", "2001-02-16 12:00:00", "2001-02-16 12:00:00"},
+        {axis("weeks since 2000-01-01", {0, 2}), "days", "2000-01-01", "2000-01-15",
+         "2000-01-15"},
         // xarray's milliseconds.
         {axis("milliseconds since 2000-01-01", {0, 90000}), "milliseconds", "2000-01-01",
          "2000-01-01 00:01:30", "2000-01-01 00:01:30"},
