@@ -276,7 +276,7 @@ std::function<void()> setShowTyxSectionAction(std::function<void()> action) {
 
 void PicForm_Form_Load() {
     PicForm& f = PicFormForm();
-    SetMouseMode(kMouseLoading);
+    SetMouseMode(kMouseLoaded);
     zoomPressed = false;
     // No place stored: the first show puts the window clear of the main window's controls.
     if (GetWinPos(Opt.IniFile, 2) != 1) return;
@@ -288,7 +288,9 @@ void PicForm_Form_Load() {
                             std::clamp(wholePixelsFromTwips(PicHeight), kMinSide, kMaxSide)),
                       FrameMarginsOf(f), f.screen());
     f.move(placed.topLeft());
-    // Each size set is a resize of the window, as the window system reports it.
+    // Each size set is a resize of the window, as the window system reports it: these two are
+    // skipped, and no other.
+    SetMouseMode(kMouseLoaded - 2);
     f.resize(f.width(), placed.height());
     PicForm_Form_Resize();
     f.resize(placed.width(), f.height());
