@@ -50,6 +50,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
 
 namespace {
 
@@ -119,13 +120,13 @@ QRect MainForm::controlsArea() const {
 }
 
 void MainForm::restorePlace() {
-    if (Opt.IniFile.empty() || GetMainWinPos(Opt.IniFile) != 1) return;
+    if (Opt.IniFile.empty()) return;
+    const std::optional<QRect> stored = GetMainWinPos(Opt.IniFile);
+    if (!stored) return;
     // Stored on another screen layout the place may lie beyond today's screens.
-    const QRect placed = FitOnScreen(
-        QRect(wholePixelsFromTwips(MaiLeft), wholePixelsFromTwips(MaiTop),
-              std::max(wholePixelsFromTwips(MaiWidth), minimumSizeHint().width()),
-              std::max(wholePixelsFromTwips(MaiHeight), minimumSizeHint().height())),
-        FrameMarginsOf(*this), screen());
+    const QRect placed =
+        FitOnScreen(QRect(stored->topLeft(), stored->size().expandedTo(minimumSizeHint())),
+                    FrameMarginsOf(*this), screen());
     resize(placed.size());
     move(placed.topLeft());
 }
