@@ -106,6 +106,7 @@ MainForm::MainForm() {
     RegisterMainForm(this);
     // Windows opened beside this one leave its menus and dataset entry free where they can.
     SetKeepClearArea([this] { return controlsArea(); });
+    SetArrangedWindow(WindowRole::Main, this);
 }
 
 QRect MainForm::controlsArea() const {
@@ -477,8 +478,10 @@ void MainForm::Command2_Click(Integer /*Index*/) {
     // The map window and the order window, modeless, then the tips. Without a dataset in slot 1
     // (after a failed load) there is nothing for them to show.
     if (DatasetReady()) {
+        // The order window is made first: the map's place leaves room for it.
+        OrderFrm& order = OrderFrmForm();
         PicFormForm().show();
-        OrderFrmForm().show();
+        order.show();
     }
     if (Opt.ShowNote1 == 1) ShowNote1Form();
     ui().SetMousePointer(kPointerDefault);
