@@ -38,8 +38,8 @@ struct ArrangedWindow {
     QRect frame;        // fixed: where its frame stands; else its frame's size (top-left unused)
     bool fixed = false;
     QSize smallest;     // the smallest frame it may be shrunk to; invalid: it keeps its size
-    // What no other window may cover while the screen has room, and what stays in sight where it
-    // has none (its buttons), relative to the frame's top-left.
+    // What no other window may cover while the screen has room (none given: the whole frame),
+    // and what stays in sight where it has none (its buttons), relative to the frame's top-left.
     std::vector<QRect> controls, buttons;
 };
 

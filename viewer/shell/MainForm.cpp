@@ -478,9 +478,11 @@ void MainForm::Command2_Click(Integer /*Index*/) {
     // The map window and the order window, modeless, then the tips. Without a dataset in slot 1
     // (after a failed load) there is nothing for them to show.
     if (DatasetReady()) {
-        // The order window is made first: the map's place leaves room for it.
+        // Both are made before either is shown: the map's place leaves room for the order
+        // window. (Making the map may end a close that waited, which takes the order window.)
+        PicForm& map = PicFormForm();
         OrderFrm& order = OrderFrmForm();
-        PicFormForm().show();
+        map.show();
         order.show();
     }
     if (Opt.ShowNote1 == 1) ShowNote1Form();
