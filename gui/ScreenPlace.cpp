@@ -1,13 +1,21 @@
 #include "gui/ScreenPlace.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
+#include <array>
 #include <climits>
+#include <optional>
+#include <tuple>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -38,17 +46,6 @@ int moveIn(int at, int length, int low, int room) {
 KeepClearProvider& keepClear() {
     static KeepClearProvider provider;
     return provider;
-}
-
-// The anchor of PlaceBesideAnchor and the windows it placed beside it.
-struct Beside {
-    QPointer<const QWidget> anchor;
-    std::vector<QPointer<const QWidget>> placed;
-};
-
-Beside& beside() {
-    static Beside state;
-    return state;
 }
 
 } // namespace
@@ -104,58 +101,286 @@ QRect PlaceOnScreen(const QRect& wanted, const QMargins& frame, const QScreen* f
     return QRect(best, fitted.size());
 }
 
-QPoint BesidePosition(const QRect& anchor, const QSize& frame, const std::vector<QRect>& others) {
-    QScreen* screen = QGuiApplication::screenAt(anchor.center());
-    if (!screen) screen = QGuiApplication::primaryScreen();
-    if (!screen) return anchor.topRight() + QPoint(1, 0);
-    const QRect room = screen->availableGeometry();
-    const auto down = [&](int at) { return moveIn(at, frame.height(), room.y(), room.height()); };
-    const auto across = [&](int at) { return moveIn(at, frame.width(), room.x(), room.width()); };
-    std::vector<QPoint> tries{{anchor.right() + 1, down(anchor.top())},
-                              {anchor.left() - frame.width(), down(anchor.top())},
-                              {across(anchor.left()), anchor.bottom() + 1},
-                              {across(anchor.left()), anchor.top() - frame.height()}};
-    for (const QRect& o : others) {
-        tries.push_back({o.right() + 1, down(o.top())});
-        tries.push_back({o.left() - frame.width(), down(o.top())});
-        tries.push_back({across(o.left()), o.bottom() + 1});
-        tries.push_back({across(o.left()), o.top() - frame.height()});
+// ---- The arrangement ---------------------------------------------------------------------------
+
+namespace {
+
+long long areaOf(const QRect& r) {
+    return r.isEmpty() ? 0 : static_cast<long long>(r.width()) * r.height();
+}
+
+// The length of the edges that r shares with o lying beside it.
+int touching(const QRect& r, const QRect& o) {
+    const int across = std::min(r.bottom(), o.bottom()) - std::max(r.top(), o.top()) + 1;
+    const int along = std::min(r.right(), o.right()) - std::max(r.left(), o.left()) + 1;
+    int length = 0;
+    if (across > 0 && (r.left() == o.right() + 1 || r.right() + 1 == o.left())) length += across;
+    if (along > 0 && (r.top() == o.bottom() + 1 || r.bottom() + 1 == o.top())) length += along;
+    return length;
+}
+
+// The length of the edges of r that lie on the edges of room: a window put in a corner or
+// against a side leaves the rest of the screen in one piece for the windows after it.
+int contactOf(const QRect& r, const QRect& room) {
+    int length = 0;
+    if (r.left() == room.left() || r.right() == room.right()) length += r.height();
+    if (r.top() == room.top() || r.bottom() == room.bottom()) length += r.width();
+    return length;
+}
+
+// Which parts of the windows are kept clear: their controls (the screen has room), or their
+// buttons alone (it has not).
+enum class Kept { Controls, Buttons };
+
+// The parts of window w kept clear with its frame at frame, in screen coordinates.
+std::vector<QRect> keptParts(const ArrangedWindow& w, const QRect& frame, Kept kept) {
+    const std::vector<QRect>& parts = kept == Kept::Controls ? w.controls : w.buttons;
+    if (kept == Kept::Controls && parts.empty()) return {frame};
+    std::vector<QRect> out;
+    for (const QRect& p : parts) {
+        const QRect r = p.translated(frame.topLeft()).intersected(frame);
+        if (!r.isEmpty()) out.push_back(r);
     }
-    const QRect clear = KeepClearArea();
-    const auto covers = [&](const QRect& r, int strictness) {
-        if (strictness >= 1 && !clear.isEmpty() && r.intersects(clear)) return true;
-        if (strictness >= 2 && r.intersects(anchor)) return true;
-        if (strictness >= 3)
-            for (const QRect& o : others)
-                if (r.intersects(o)) return true;
-        return false;
-    };
-    for (int strictness = 3; strictness >= 0; --strictness)
-        for (const QPoint& at : tries) {
-            const QRect r(at, frame);
-            if (room.contains(r) && !covers(r, strictness)) return at;
+    return out;
+}
+
+// How a place of a window, or a whole arrangement, does: how many of the kept parts of the
+// windows under it it covers, then how much of them it covers at all; then (for one place) how much of its
+// edges lie on the screen's or other windows' edges, the more the better, its top and its left.
+struct Score {
+    long long covered = 0, overlap = 0;
+    int contact = 0, y = 0, x = 0;
+    bool operator<(const Score& o) const {
+        return std::tie(covered, overlap, o.contact, y, x) <
+               std::tie(o.covered, o.overlap, contact, o.y, o.x);
+    }
+};
+
+// The places tried for each window: the best few, so that a window placed early can leave room
+// for the ones after it.
+constexpr std::size_t kPlacesTried = 3;
+
+class Placing {
+public:
+    Placing(const QRect& room, const std::vector<ArrangedWindow>& windows,
+            const std::vector<QSize>& sizes, Kept kept, bool bestEffort)
+        : room_(room), windows_(windows), sizes_(sizes), kept_(kept), bestEffort_(bestEffort),
+          frames_(windows.size()), keptOf_(windows.size()) {
+        for (std::size_t i = 0; i < windows.size(); ++i)
+            if (windows[i].fixed) {
+                frames_[i] = windows[i].frame;
+                keptOf_[i] = keptParts(windows[i], frames_[i], kept);
+                placed_.push_back(i);
+            }
+    }
+
+    std::optional<std::vector<QRect>> run() {
+        search(0, {});
+        return best_;
+    }
+
+private:
+    // The places of window i over the windows placed so far, best first.
+    std::vector<std::pair<Score, QRect>> placesOf(std::size_t i) const {
+        const QSize size = sizes_[i].boundedTo(room_.size());
+        std::vector<int> xs{room_.left(), room_.right() + 1 - size.width()};
+        std::vector<int> ys{room_.top(), room_.bottom() + 1 - size.height()};
+        for (std::size_t j : placed_) {
+            std::vector<QRect> edges = keptOf_[j];
+            edges.push_back(frames_[j]);
+            for (const QRect& e : edges) {
+                xs.insert(xs.end(), {e.left(), e.right() + 1, e.left() - size.width(),
+                                     e.right() + 1 - size.width()});
+                ys.insert(ys.end(), {e.top(), e.bottom() + 1, e.top() - size.height(),
+                                     e.bottom() + 1 - size.height()});
+            }
         }
-    return {std::max(room.right() - frame.width() + 1, room.left()), down(anchor.top())};
-}
-
-void SetBesideAnchor(const QWidget* anchor) {
-    beside().anchor = anchor;
-}
-
-void PlaceBesideAnchor(QWidget& window) {
-    Beside& s = beside();
-    const QMargins frame = FrameMarginsOf(window);
-    QPoint at = window.pos();
-    if (s.anchor && s.anchor->isVisible()) {
-        std::vector<QRect> others;
-        for (const QPointer<const QWidget>& w : s.placed)
-            if (w && w != &window && w->isVisible()) others.push_back(w->frameGeometry());
-        at = BesidePosition(s.anchor->frameGeometry(), window.size().grownBy(frame), others);
+        for (std::vector<int>* v : {&xs, &ys}) {
+            std::sort(v->begin(), v->end());
+            v->erase(std::unique(v->begin(), v->end()), v->end());
+        }
+        std::vector<std::pair<Score, QRect>> places;
+        for (int y : ys)
+            for (int x : xs) {
+                const QRect r(QPoint(x, y), size);
+                if (!room_.contains(r)) continue;
+                Score score{0, 0, contactOf(r, room_), y, x};
+                for (std::size_t j : placed_) {
+                    // Each part covered counts, however little of it: a button half hidden
+                    // is lost as one wholly hidden.
+                    for (const QRect& k : keptOf_[j])
+                        if (r.intersects(k)) score.covered += 1;
+                    score.overlap += areaOf(r.intersected(frames_[j]));
+                    score.contact += touching(r, frames_[j]);
+                }
+                if (score.covered > 0 && !bestEffort_) continue;
+                places.emplace_back(score, r);
+            }
+        const std::size_t kept = std::min(places.size(), kPlacesTried);
+        std::partial_sort(places.begin(), places.begin() + static_cast<std::ptrdiff_t>(kept),
+                          places.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        places.resize(kept);
+        return places;
     }
-    std::erase_if(s.placed, [&](const QPointer<const QWidget>& w) { return !w || w == &window; });
-    s.placed.emplace_back(&window);
-    const QRect placed = PlaceOnScreen(QRect(at, window.size()), frame, window.screen());
-    if (placed.size() != window.size()) window.resize(placed.size());
+
+    // Places the windows from i on, the arrangement so far scoring sum.
+    void search(std::size_t i, Score sum) {
+        while (i < windows_.size() && windows_[i].fixed)
+            ++i;
+        if (best_ && !(Score{sum.covered, sum.overlap} < Score{bestSum_.covered, bestSum_.overlap}))
+            return; // no better than an arrangement found before
+        if (i == windows_.size()) {
+            best_ = frames_;
+            bestSum_ = sum;
+            return;
+        }
+        for (const auto& [score, r] : placesOf(i)) {
+            frames_[i] = r;
+            keptOf_[i] = keptParts(windows_[i], r, kept_);
+            placed_.push_back(i);
+            search(i + 1, Score{sum.covered + score.covered, sum.overlap + score.overlap});
+            placed_.pop_back();
+            if (best_ && bestSum_.covered == 0 && bestSum_.overlap == 0) return;
+        }
+    }
+
+    const QRect room_;
+    const std::vector<ArrangedWindow>& windows_;
+    const std::vector<QSize>& sizes_;
+    const Kept kept_;
+    const bool bestEffort_;
+    std::vector<QRect> frames_;
+    std::vector<std::vector<QRect>> keptOf_;
+    std::vector<std::size_t> placed_;
+    std::optional<std::vector<QRect>> best_;
+    Score bestSum_;
+};
+
+// The windows placed in their order at the given frame sizes, each over the ones placed before
+// it (as a window shown later comes up over those shown before), covering none of their kept
+// parts (the least of them when bestEffort) and as little of them as can be. None when the
+// windows find no places.
+std::optional<std::vector<QRect>> placeInOrder(const QRect& room,
+                                               const std::vector<ArrangedWindow>& windows,
+                                               const std::vector<QSize>& sizes, Kept kept,
+                                               bool bestEffort) {
+    return Placing(room, windows, sizes, kept, bestEffort).run();
+}
+
+} // namespace
+
+std::vector<QRect> ArrangeWindows(const QRect& room, const std::vector<ArrangedWindow>& windows) {
+    std::vector<QSize> sizes;
+    for (const ArrangedWindow& w : windows)
+        sizes.push_back(w.frame.size());
+    if (auto frames = placeInOrder(room, windows, sizes, Kept::Controls, false)) return *frames;
+    // Each shrinkable window in turn, a tenth of its size at a time, down to its smallest.
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        const ArrangedWindow& w = windows[i];
+        if (w.fixed || !w.smallest.isValid()) continue;
+        const QSize wanted = w.frame.size();
+        for (int tenths = 9; tenths >= 0 && sizes[i] != w.smallest; --tenths) {
+            sizes[i] = QSize(wanted.width() * tenths / 10, wanted.height() * tenths / 10)
+                           .expandedTo(w.smallest)
+                           .boundedTo(wanted);
+            if (auto frames = placeInOrder(room, windows, sizes, Kept::Controls, false))
+                return *frames;
+        }
+    }
+    if (auto frames = placeInOrder(room, windows, sizes, Kept::Buttons, false)) return *frames;
+    return *placeInOrder(room, windows, sizes, Kept::Buttons, true);
+}
+
+namespace {
+
+// The windows of the roles and the sizes they open at until they are made.
+struct Arranged {
+    QPointer<QWidget> window;
+    QSize inside, smallest;
+};
+
+std::array<Arranged, static_cast<std::size_t>(WindowRole::Count)>& arranged() {
+    static std::array<Arranged, static_cast<std::size_t>(WindowRole::Count)> roles;
+    return roles;
+}
+
+Arranged& arrangedAs(WindowRole role) {
+    return arranged()[static_cast<std::size_t>(role)];
+}
+
+// The rectangles, relative to the top-left of window's frame, of what is clicked in window (its
+// buttons, menus and lists), and with entries also of the boxes that take typed text.
+std::vector<QRect> partsOf(const QWidget& window, bool entries) {
+    const QPoint inside = window.geometry().topLeft() - window.frameGeometry().topLeft();
+    std::vector<QRect> out;
+    for (const QWidget* w : window.findChildren<QWidget*>()) {
+        const bool button = qobject_cast<const QAbstractButton*>(w) ||
+                            qobject_cast<const QMenuBar*>(w) ||
+                            qobject_cast<const QComboBox*>(w) ||
+                            qobject_cast<const QListWidget*>(w);
+        const bool entry = entries && qobject_cast<const QLineEdit*>(w) &&
+                           !qobject_cast<const QComboBox*>(w->parentWidget());
+        if (!(button || entry) || !w->isVisibleTo(&window)) continue;
+        out.emplace_back(w->mapTo(&window, QPoint(0, 0)) + inside, w->size());
+    }
+    return out;
+}
+
+} // namespace
+
+void SetArrangedWindow(WindowRole role, QWidget* window) {
+    arrangedAs(role).window = window;
+}
+
+void SetArrangedSize(WindowRole role, const QSize& inside, const QSize& smallest) {
+    arrangedAs(role).inside = inside;
+    arrangedAs(role).smallest = smallest;
+}
+
+void PlaceArranged(QWidget& window, WindowRole role) {
+    arrangedAs(role).window = &window;
+    const QMargins frame = FrameMarginsOf(window);
+    const QWidget* main = arrangedAs(WindowRole::Main).window;
+    const QScreen* screen = main && main->isVisible() ? main->screen() : window.screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    std::vector<ArrangedWindow> windows;
+    std::size_t self = 0;
+    for (std::size_t r = 0; r < arranged().size(); ++r) {
+        const Arranged& a = arranged()[r];
+        const QWidget* w = a.window;
+        ArrangedWindow one;
+        // The map is clicked all over: all of it stays in sight.
+        const bool clicked = static_cast<WindowRole>(r) == WindowRole::Map;
+        if (w == &window) {
+            self = windows.size();
+            one.frame = QRect(QPoint(), window.size().grownBy(frame));
+            if (a.smallest.isValid()) one.smallest = a.smallest.grownBy(frame);
+            one.buttons = clicked ? std::vector<QRect>{QRect(QPoint(), one.frame.size())}
+                                  : partsOf(window, false);
+        } else if (w && w->isVisible() && !w->isMinimized()) {
+            one.frame = w->frameGeometry();
+            one.fixed = true;
+            one.buttons = clicked ? std::vector<QRect>{QRect(QPoint(), one.frame.size())}
+                                  : partsOf(*w, false);
+            // The main window's summaries may be covered, its menus, entries and buttons not.
+            if (static_cast<WindowRole>(r) == WindowRole::Main) one.controls = partsOf(*w, true);
+        } else if (static_cast<WindowRole>(r) == WindowRole::Main) {
+            continue;
+        } else {
+            // Not shown yet: the room it will want, all of it kept.
+            const QSize inside = w ? w->size() : a.inside;
+            if (inside.isEmpty()) continue;
+            one.frame = QRect(QPoint(), inside.grownBy(frame));
+            if (a.smallest.isValid()) one.smallest = a.smallest.grownBy(frame);
+            one.buttons = {QRect(QPoint(), one.frame.size())};
+        }
+        windows.push_back(std::move(one));
+    }
+    if (windows.empty()) return;
+    const QRect placed = ArrangeWindows(screen->availableGeometry(), windows)[self];
+    const QSize inside = placed.size().shrunkBy(frame);
+    if (inside != window.size()) window.resize(inside);
     if (placed.topLeft() != window.pos()) window.move(placed.topLeft());
 }
 

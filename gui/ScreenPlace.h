@@ -3,6 +3,7 @@
 // at another device pixel ratio may lie beyond every screen's edge today.
 #include <QMargins>
 #include <QRect>
+#include <QSize>
 
 #include <functional>
 #include <vector>
@@ -30,22 +31,40 @@ QRect KeepClearArea();
 // room for the whole frame there; otherwise left as FitOnScreen put it.
 QRect PlaceOnScreen(const QRect& wanted, const QMargins& frame, const QScreen* fallback = nullptr);
 
-// Where a window whose frame has size `frame` opens beside the window whose frame is `anchor`:
-// on the anchor's right or left at its top, below or above it, else beside, below or above one
-// of `others` (the frames of windows already open beside it), always inside the screen that
-// shows the anchor.
-// A place that covers KeepClearArea(), the anchor or one of `others` is passed over while
-// another has room; the anchor and `others` are given up first, the main window's controls
-// last. Where no place has room, against the screen's right edge.
-QPoint BesidePosition(const QRect& anchor, const QSize& frame,
-                      const std::vector<QRect>& others = {});
+// ---- The viewer's windows side by side --------------------------------------------------------
 
-// The window that the windows placed by PlaceBesideAnchor open beside (the map), or none.
-void SetBesideAnchor(const QWidget* anchor);
-// Places window (shown, so that its frame is known) by BesidePosition beside the anchor while
-// one is shown, clear of the other windows placed so before that are still shown; without a
-// shown anchor where it is. Then PlaceOnScreen: it ends inside the screen either way.
-void PlaceBesideAnchor(QWidget& window);
+// One window of an arrangement, in screen coordinates.
+struct ArrangedWindow {
+    QRect frame;        // fixed: where its frame stands; else its frame's size (top-left unused)
+    bool fixed = false;
+    QSize smallest;     // the smallest frame it may be shrunk to; invalid: it keeps its size
+    // What no other window may cover while the screen has room (none given: the whole frame),
+    // and what stays in sight where it has none (its buttons), relative to the frame's top-left.
+    std::vector<QRect> controls, buttons;
+};
+
+// Frames for the windows (in their order) inside room: the fixed ones where they stand, the
+// others in their order, each over those before it (as a window shown later opens over them),
+// where it covers none of their controls, as little of them as it can, the top first, then the
+// left. Where no such layout fits, the shrinkable windows shrink, the first down to its smallest
+// before the next; where none fits at their smallest, only the windows' buttons are kept clear;
+// where not even that fits, they are covered as little as can be. Always inside room.
+std::vector<QRect> ArrangeWindows(const QRect& room, const std::vector<ArrangedWindow>& windows);
+
+// The roles of the viewer's windows that are arranged side by side, in the order they are placed.
+enum class WindowRole { Main, Map, Order, Key, Section, Count };
+
+// The window that plays role (none while it is not made), and the inside size and the smallest
+// inside size (invalid: no shrinking) that the arrangement gives it until it is made.
+void SetArrangedWindow(WindowRole role, QWidget* window);
+void SetArrangedSize(WindowRole role, const QSize& inside, const QSize& smallest = {});
+
+// Places window, which plays role and is shown (its frame is known then), by ArrangeWindows:
+// the main window and the other windows shown now stay where they stand; the windows not shown
+// yet are given their places too, so that each opens where the arrangement left room for it.
+// The main window keeps its menus, entries and buttons clear; the others all of themselves, or
+// their buttons alone where the screen has no room. Resized where the arrangement shrinks it.
+void PlaceArranged(QWidget& window, WindowRole role);
 
 // The frame the window system gives window (none known before it is first shown).
 QMargins FrameMarginsOf(const QWidget& window);

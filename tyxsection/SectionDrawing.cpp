@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -144,25 +146,67 @@ void DrawSectionXAxis(Picture& pic, const SectionView& v, float x0, float y0, fl
     pic.setFontBold(false);
 }
 
-// The depth axis from the plot's upper left corner (x0, y0) down, scale picture units per
-// depth unit, the plot's top at depth top and its bottom at maxDepth; its labels go outside
-// the plot, on the left when it lies in the left half, the first with the levels' unit.
-void DrawSectionDepthAxis(Picture& pic, float x0, float y0, float scale, float top,
-                          float maxDepth, const std::string& units) {
-    const float side = pic.ScaleWidth() / 2 > x0 ? -1.0f : 1.0f;
-    pic.setFontBold(true);
-    const float step = NiceStep(maxDepth - top);
-    const float xt = x0 + side * pic.TextWidth("0") / 2;
-    // The ticks are the multiples of the step within the axis, the first labelled with its unit.
-    const float first = step > 0 ? std::ceil(top / step) * step : top;
+// A tick of the depth axis: its depth and its label.
+struct DepthTick {
+    float depth = 0;
+    std::string label;
+};
+
+// The next smaller tick step after step among 1, 2 and 5 times a power of ten.
+float SmallerStep(float step) {
+    const double power = std::pow(10.0, std::floor(std::log10(step) + 1e-6));
+    const double mantissa = step / power;
+    return static_cast<float>(mantissa > 4.5 ? 2 * power : mantissa > 1.5 ? power : power / 2);
+}
+
+// The ticks of a depth axis from depth top down to maxDepth: the multiples of the step within
+// it, the first labelled with the levels' unit. Where the step would mark fewer than three of
+// them (a sigma axis from 0 to 1, pressure in Pa) the next smaller steps are taken until three
+// fit.
+std::vector<DepthTick> DepthTicks(float top, float maxDepth, const std::string& units) {
+    const auto firstOf = [&](float step) { return step > 0 ? std::ceil(top / step) * step : top; };
+    float step = NiceStep(maxDepth - top);
+    for (int smaller = 0; smaller < 6 && step > 0 && std::isfinite(step) &&
+                          firstOf(step) + 2 * step > maxDepth;
+         ++smaller)
+        step = SmallerStep(step);
+    const float first = firstOf(step);
+    std::vector<DepthTick> ticks;
     for (Long n = 0; n < kMaxTicks; ++n) {
         const float d = first + static_cast<float>(n) * step;
         if (d > maxDepth || (n > 0 && !(step > 0))) break;
-        const float Y = (d - top) * scale + y0;
+        std::string label = plainNumber(d);
+        if (n == 0 && !units.empty()) label += " " + units;
+        ticks.push_back({d, std::move(label)});
+    }
+    return ticks;
+}
+
+// The room a depth axis on the left takes beside the plot: its widest label (bold, as drawn)
+// and its tick, with a blank to spare.
+float DepthAxisRoom(Picture& pic, const std::vector<DepthTick>& ticks) {
+    pic.setFontBold(true);
+    float widest = 0;
+    for (const DepthTick& t : ticks)
+        widest = std::max(widest, pic.TextWidth(t.label));
+    const float room = widest + pic.TextWidth("0") / 2 + pic.TextWidth(" ");
+    pic.setFontBold(false);
+    return room;
+}
+
+// The depth axis from the plot's upper left corner (x0, y0) down, scale picture units per
+// depth unit, the plot's top at depth top; its labels go outside the plot, on the left when it
+// lies in the left half.
+void DrawSectionDepthAxis(Picture& pic, float x0, float y0, float scale, float top,
+                          const std::vector<DepthTick>& ticks) {
+    const float side = pic.ScaleWidth() / 2 > x0 ? -1.0f : 1.0f;
+    pic.setFontBold(true);
+    const float xt = x0 + side * pic.TextWidth("0") / 2;
+    for (const DepthTick& tick : ticks) {
+        const float Y = (tick.depth - top) * scale + y0;
         pic.Line(x0, Y, xt, Y);
-        const std::string label =
-            n == 0 && !units.empty() ? plainNumber(d) + " " + units : plainNumber(d);
-        PrintAt(pic, xt + side * pic.TextWidth(label), Y - pic.TextHeight("A") / 2, label);
+        PrintAt(pic, xt + side * pic.TextWidth(tick.label), Y - pic.TextHeight("A") / 2,
+                tick.label);
     }
     pic.setFontBold(false);
 }
@@ -197,12 +241,17 @@ Panel DrawSectionPanel(Picture& pic, const SectionView& v, PlotMargins& margins,
     const float line = pic.TextHeight("A");
     margins.MarginTop = 3 * line;
     margins.MarginBottom = (v.section.SectionKind > 0 ? 3 : 2) * line;
-    margins.MarginLeft = pic.TextWidth("  -2000 ");
     margins.MarginRight = pic.TextWidth(" -2000 ");
     // A section whose levels span no depth has no plot: the frame round it is drawn alone.
     const float top = PlotTop(v);
     const float bottom = v.nv >= 1 ? BandBottom(v, v.nv, top) : v.maxDepth;
-    if (!(bottom > top) || !std::isfinite(bottom - top)) return Panel::NoDepth;
+    if (!(bottom > top) || !std::isfinite(bottom - top)) {
+        margins.MarginLeft = pic.TextWidth("  -2000 ");
+        return Panel::NoDepth;
+    }
+    // The depth labels end at the plot's left edge: the margin holds the widest of them.
+    const std::vector<DepthTick> ticks = DepthTicks(top, bottom, v.levelUnits);
+    margins.MarginLeft = std::max(pic.TextWidth("  -2000 "), DepthAxisRoom(pic, ticks));
 
     const Long ph = CLng(pic.ScaleHeight() - margins.MarginTop - margins.MarginBottom);
     const Long pw = CLng(pic.ScaleWidth() - margins.MarginLeft - margins.MarginRight);
@@ -229,7 +278,7 @@ Panel DrawSectionPanel(Picture& pic, const SectionView& v, PlotMargins& margins,
     xy_scale(t, static_cast<float>(window.xmin), static_cast<float>(window.ymax), xl, yt);
     xy_scale(t, static_cast<float>(window.xmax), static_cast<float>(window.ymin), xr, yb);
     DrawSectionXAxis(pic, v, xl, yb, xr - xl, v.section.SectLength);
-    DrawSectionDepthAxis(pic, xl, yt, (yb - yt) / (bottom - top), top, bottom, v.levelUnits);
+    DrawSectionDepthAxis(pic, xl, yt, (yb - yt) / (bottom - top), top, ticks);
     return Panel::Plotted;
 }
 

@@ -1084,9 +1084,10 @@ std::string levelsFile(const TempDir& dir, const std::string& name,
 
 // Whatever way a file keeps its levels, the section has the surface side at the top, the levels
 // in their order below it, every cell inside the plot (below the header, above the distance
-// axis) and ticks on the depth axis labelled with the levels' own unit. Depths start at the
-// surface; pressure and dimensionless levels span their own range, the largest pressure at the
-// bottom. Every level is seen: the last one's band is as thick as the layer above it.
+// axis) and ticks on the depth axis labelled with the levels' own unit, at least three of them,
+// every label wholly inside the picture. Depths start at the surface; pressure and dimensionless
+// levels span their own range, the largest pressure at the bottom. Every level is seen: the last
+// one's band is as thick as the layer above it.
 TEST_F(TyxSectTest, AnyVerticalAxisDrawsTheSurfaceAtTheTop) {
     struct Case {
         const char* what;
@@ -1105,7 +1106,10 @@ TEST_F(TyxSectTest, AnyVerticalAxisDrawsTheSurfaceAtTheTop) {
         {"pressure levels", {1000, 850, 500, 200}, "", "hPa", {4, 3, 2, 1}, "200 hPa", "1100"},
         {"pressure said to be up", {200, 500, 850, 1000}, "up", "hPa", {1, 2, 3, 4}, "200 hPa",
          "1100"},
-        {"sigma levels", {-0.125, -0.375, -0.625, -0.875}, "up", "1", {1, 2, 3, 4}, "1", "1"},
+        {"sigma levels", {-0.125, -0.375, -0.625, -0.875}, "up", "1", {1, 2, 3, 4}, ".2", "1"},
+        {"depths in METERS", {5, 15, 30, 60}, "down", "METERS", {1, 2, 3, 4}, "0 METERS", "90"},
+        {"pressure in Pa", {100000, 92500, 85000, 70000}, "", "Pa", {4, 3, 2, 1}, "70000 Pa",
+         "100000"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -1148,6 +1152,13 @@ TEST_F(TyxSectTest, AnyVerticalAxisDrawsTheSurfaceAtTheTop) {
             << ::testing::PrintToString(texts);
         EXPECT_NE(std::find(texts.begin(), texts.end(), c.firstTick), texts.end())
             << ::testing::PrintToString(texts);
+        // Every label lies wholly inside the picture: none starts left of its edge, and no ink
+        // of one is cut at the edge.
+        for (const Drawn& d : recordsOf("picSection", "Print"))
+            EXPECT_GE(d.at[0], 0) << d.text;
+        const QImage sect = image("picSection");
+        for (int y = 0; y < sect.height(); ++y)
+            EXPECT_EQ(sect.pixel(0, y) & 0xFFFFFF, 0xFFFFFFu) << "ink at the left edge, row " << y;
         // No other unit than the levels' own.
         for (const std::string& t : texts)
             EXPECT_TRUE(t.size() < 2 || t.substr(t.size() - 2) != " m" || c.units == std::string("m"))

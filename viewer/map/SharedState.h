@@ -183,9 +183,11 @@ struct ReadWindowState {
 extern ReadWindowState Win;
 
 // ---- The map view, its units, the transform and the zoom stack ---------------------------------
-// The modes of the map picture (ViewState::MouseState). Loading starts below zoom: each resize
-// of the window counts the mode up, and the one that reaches zoom mode draws the map.
-inline constexpr Long kMouseLoading = -3;     // set by the window's load
+// The modes of the map picture (ViewState::MouseState). The load leaves the mode one below zoom:
+// each resize of the window counts the mode up, and the one that reaches zoom mode draws the
+// map. The resizes the load makes itself start lower by as many, so that the first resize after
+// the load (its first show's, or the user's) draws, whether a place was stored or not.
+inline constexpr Long kMouseLoaded = -1;      // the window's load has ended
 inline constexpr Long kMouseZoom = 0;         // a drag zooms in, a double click zooms out
 inline constexpr Long kMouseSectionPath = 11; // clicks add path vertices, a double click ends
 

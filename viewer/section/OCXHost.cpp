@@ -20,12 +20,18 @@
 namespace {
 
 OCXHost* theForm = nullptr;
-int runs = 0;               // section driver runs under way
-QRect* mapBeside = nullptr; // the frame of the map window the form opens beside, once known
+int runs = 0; // section driver runs under way
 
-// The window's size before the user gives it one.
+// The window's size before the user gives it one, and the smallest the arrangement of the
+// viewer's windows shrinks it to on a screen without room.
 constexpr int kDesignWidth = 640;
 constexpr int kDesignHeight = 480;
+constexpr int kSmallestWidth = 480;
+constexpr int kSmallestHeight = 360;
+[[maybe_unused]] const bool sizeArranged =
+    (SetArrangedSize(WindowRole::Section, QSize(kDesignWidth, kDesignHeight),
+                     QSize(kSmallestWidth, kSmallestHeight)),
+     true);
 
 constexpr const char* kPluginName = "libTyxSection.so";
 
@@ -81,6 +87,7 @@ void destroyForm() {
 OCXHost::OCXHost() {
     setWindowTitle(qtText("OCXHost"));
     resize(kDesignWidth, kDesignHeight);
+    SetArrangedWindow(WindowRole::Section, this);
     std::string error;
     control_ = maker() ? maker()(this, error) : pluginControl(this, error);
     if (!control_) {
@@ -160,18 +167,8 @@ void ShowOCXHost() {
     OCXHost& form = OCXHostForm();
     if (form.isVisible()) return;
     form.show();
-    // The frame round the window is known once it is shown. A place that would still cover
-    // the main window's controls moves off them where the screen has room.
-    const QPoint at =
-        mapBeside ? BesidePosition(*mapBeside, form.frameGeometry().size()) : form.pos();
-    const QRect placed = PlaceOnScreen(QRect(at, form.size()), FrameMarginsOf(form), form.screen());
-    if (placed.topLeft() != form.pos()) form.move(placed.topLeft());
-}
-
-void ShowOCXHostBeside(const QRect& mapFrame) {
-    if (!mapBeside) mapBeside = new QRect();
-    *mapBeside = mapFrame;
-    ShowOCXHost();
+    // The frame round the window is known once it is shown.
+    PlaceArranged(form, WindowRole::Section);
 }
 
 void OCXHost_Form_Resize() {

@@ -51,11 +51,10 @@ bool OCXHostLoaded();
 // Unloads the form and its control (the main window does it at shut-down); nothing when it is
 // not loaded.
 void UnloadOCXHost();
-// Shows the form when it is hidden, beside the map window last given to ShowOCXHostBeside.
+// Shows the form when it is hidden, where the arrangement of the viewer's windows leaves room
+// for it (clear of the map, the order window and the colour key); a form already shown stays
+// where it is.
 void ShowOCXHost();
-// Shows the form beside the window whose frame is mapFrame (on its right, else on its left),
-// inside the screen that window is on; a form already shown stays where it is.
-void ShowOCXHostBeside(const QRect& mapFrame);
 
 // The control takes the form's whole inner area.
 void OCXHost_Form_Resize();

@@ -34,13 +34,20 @@ Picture& keyPicture() {
 
 constexpr int kPictureWidth = 140;
 constexpr int kPictureHeight = 450;
+constexpr int kFormWidth = kPictureWidth + 128;
+constexpr int kFormHeight = kPictureHeight + 16;
+
+// The maps' windows leave room for the key before it first opens.
+[[maybe_unused]] const bool sizeArranged =
+    (SetArrangedSize(WindowRole::Key, QSize(kFormWidth, kFormHeight)), true);
 
 } // namespace
 
 FormColor::FormColor() {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(qtText("Elevation(m)"));
-    setFixedSize(kPictureWidth + 128, kPictureHeight + 16);
+    setFixedSize(kFormWidth, kFormHeight);
+    SetArrangedWindow(WindowRole::Key, this);
 
     Label1[1] = new QLabel(qtText("Max"), this);
     Label1[1]->setGeometry(8, 8, 100, 18);
@@ -78,8 +85,8 @@ void FormColor::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (placed_) return;
     placed_ = true;
-    // Beside the map and the order window, not over them or the main window's controls.
-    PlaceBesideAnchor(*this);
+    // Where the arrangement of the viewer's windows left room for it.
+    PlaceArranged(*this, WindowRole::Key);
 }
 
 bool FormColor::eventFilter(QObject* watched, QEvent* event) {

@@ -12,15 +12,11 @@
 #include <algorithm>
 
 float PicTop = 0, PicLeft = 0, PicWidth = 0, PicHeight = 0;
-float MaiTop = 0, MaiLeft = 0, MaiWidth = 0, MaiHeight = 0;
 
 namespace {
 
 constexpr const char* kPosition = "position";
 
-// A fresh start has noted no place of the main window.
-[[maybe_unused]] const bool kResetRegistered =
-    RegisterSharedStateReset([] { MaiTop = MaiLeft = MaiWidth = MaiHeight = 0; });
 constexpr double kMaxPos = 30000;
 
 // The value of key, or false when it is empty.
@@ -56,31 +52,29 @@ void PutWinPos(const std::string& file) {
 }
 
 void PutMainWinPos(const std::string& file) {
-    // The main window's place as it stands now, while it is there.
+    double top = 0, left = 0, width = 0, height = 0;
     if (const MainFormFace* m = loadedMainForm(); m && m->Window) {
-        MaiTop = static_cast<float>(twipsFromPixels(m->Window->y()));
-        MaiLeft = static_cast<float>(twipsFromPixels(m->Window->x()));
-        MaiWidth = static_cast<float>(twipsFromPixels(m->Window->width()));
-        MaiHeight = static_cast<float>(twipsFromPixels(m->Window->height()));
+        top = twipsFromPixels(m->Window->y());
+        left = twipsFromPixels(m->Window->x());
+        width = twipsFromPixels(m->Window->width());
+        height = twipsFromPixels(m->Window->height());
     }
-    PutString("mai top", kPosition, file, CStr(MaiTop));
-    PutString("mai left", kPosition, file, CStr(MaiLeft));
-    PutString("mai width", kPosition, file, CStr(MaiWidth));
-    PutString("mai height", kPosition, file, CStr(MaiHeight));
+    PutString("mai top", kPosition, file, CStr(static_cast<float>(top)));
+    PutString("mai left", kPosition, file, CStr(static_cast<float>(left)));
+    PutString("mai width", kPosition, file, CStr(static_cast<float>(width)));
+    PutString("mai height", kPosition, file, CStr(static_cast<float>(height)));
 }
 
-Long GetMainWinPos(const std::string& file) {
+std::optional<QRect> GetMainWinPos(const std::string& file) {
     double top = 0, left = 0, width = 0, height = 0;
     if (!readKey(file, "mai top", top) || !readKey(file, "mai left", left) ||
         !readKey(file, "mai width", width) || !readKey(file, "mai height", height))
-        return 0;
-    if (top < 0 || top > kMaxPos || left > kMaxPos || left < -kMaxPos) return 0;
-    if (!(width > 0) || !(height > 0) || width > kMaxPos * 16 || height > kMaxPos * 16) return 0;
-    MaiTop = static_cast<float>(top);
-    MaiLeft = static_cast<float>(left);
-    MaiWidth = static_cast<float>(width);
-    MaiHeight = static_cast<float>(height);
-    return 1;
+        return std::nullopt;
+    if (top < 0 || top > kMaxPos || left > kMaxPos || left < -kMaxPos) return std::nullopt;
+    if (!(width > 0) || !(height > 0) || width > kMaxPos * 16 || height > kMaxPos * 16)
+        return std::nullopt;
+    return QRect(wholePixelsFromTwips(left), wholePixelsFromTwips(top),
+                 wholePixelsFromTwips(width), wholePixelsFromTwips(height));
 }
 
 void PutZoomExtent(const std::string& file) {

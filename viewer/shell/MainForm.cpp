@@ -50,6 +50,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
 
 namespace {
 
@@ -105,6 +106,7 @@ MainForm::MainForm() {
     RegisterMainForm(this);
     // Windows opened beside this one leave its menus and dataset entry free where they can.
     SetKeepClearArea([this] { return controlsArea(); });
+    SetArrangedWindow(WindowRole::Main, this);
 }
 
 QRect MainForm::controlsArea() const {
@@ -119,13 +121,13 @@ QRect MainForm::controlsArea() const {
 }
 
 void MainForm::restorePlace() {
-    if (Opt.IniFile.empty() || GetMainWinPos(Opt.IniFile) != 1) return;
+    if (Opt.IniFile.empty()) return;
+    const std::optional<QRect> stored = GetMainWinPos(Opt.IniFile);
+    if (!stored) return;
     // Stored on another screen layout the place may lie beyond today's screens.
-    const QRect placed = FitOnScreen(
-        QRect(wholePixelsFromTwips(MaiLeft), wholePixelsFromTwips(MaiTop),
-              std::max(wholePixelsFromTwips(MaiWidth), minimumSizeHint().width()),
-              std::max(wholePixelsFromTwips(MaiHeight), minimumSizeHint().height())),
-        FrameMarginsOf(*this), screen());
+    const QRect placed =
+        FitOnScreen(QRect(stored->topLeft(), stored->size().expandedTo(minimumSizeHint())),
+                    FrameMarginsOf(*this), screen());
     resize(placed.size());
     move(placed.topLeft());
 }
@@ -476,8 +478,12 @@ void MainForm::Command2_Click(Integer /*Index*/) {
     // The map window and the order window, modeless, then the tips. Without a dataset in slot 1
     // (after a failed load) there is nothing for them to show.
     if (DatasetReady()) {
-        PicFormForm().show();
-        OrderFrmForm().show();
+        // Both are made before either is shown: the map's place leaves room for the order
+        // window. (Making the map may end a close that waited, which takes the order window.)
+        PicForm& map = PicFormForm();
+        OrderFrm& order = OrderFrmForm();
+        map.show();
+        order.show();
     }
     if (Opt.ShowNote1 == 1) ShowNote1Form();
     ui().SetMousePointer(kPointerDefault);

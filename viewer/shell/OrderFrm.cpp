@@ -239,6 +239,7 @@ public:
 OrderFrm::OrderFrm() {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(qtText("Drawable Variables"));
+    SetArrangedWindow(WindowRole::Order, this);
     buildMenus();
     buildControls();
     connectEvents();
@@ -460,10 +461,10 @@ void OrderFrm::showEvent(QShowEvent* event) {
     if (sized_) return;
     sized_ = true;
     // The first time it is shown the window takes the size its layout asks for, as far as the
-    // screen allows with the window's frame, and opens beside the map rather than over it, off
-    // the main window's menus and dataset entry where the screen has room.
+    // screen allows with the window's frame, where the arrangement of the viewer's windows
+    // left room for it.
     resize(sizeHint());
-    PlaceBesideAnchor(*this);
+    PlaceArranged(*this, WindowRole::Order);
 }
 
 void OrderFrm::closeEvent(QCloseEvent* event) {
@@ -497,6 +498,8 @@ void OrderFrm::Form_Load() {
     FillOrderVarList();
     fitList(List1);
     if (ListCount() > 0) setListIndex(0);
+    // The size the window opens at, which the map's place already leaves room for.
+    if (!sized_) resize(sizeHint());
 }
 
 void OrderFrm::List1_Click() {
@@ -542,10 +545,7 @@ void OrderFrm::Command1_Click(Integer Index) {
         // The host window comes up beside the map (still empty, or with the last section) and
         // the map takes a new path: clicks add vertices, a double click draws the section.
         resumeNext([] {
-            if (PicFormLoaded())
-                ShowOCXHostBeside(PicFormForm().frameGeometry());
-            else
-                ShowOCXHost();
+            ShowOCXHost();
         });
         StartSectionPath();
         ui().SetMousePointer(kPointerCross);

@@ -43,9 +43,18 @@ bool unloading = false;     // the unload procedure runs
 bool closePending = false;  // a close waits for the running command to end
 bool resizePending = false; // a resize waits for the running drawing to end
 
-// The window's size before any is stored.
+// The window's size before any is stored, and the smallest the arrangement of the viewer's
+// windows shrinks it to on a screen without room.
 constexpr int kDesignWidth = 640;
 constexpr int kDesignHeight = 480;
+constexpr int kSmallestWidth = 480;
+constexpr int kSmallestHeight = 360;
+[[maybe_unused]] const bool sizeArranged =
+    (SetArrangedSize(WindowRole::Map, QSize(kDesignWidth, kDesignHeight),
+                     QSize(kSmallestWidth, kSmallestHeight)),
+     true);
+// True when the load found a stored place: the window keeps it.
+bool placeStored = false;
 // Bounds of a stored size that the window takes (pixels).
 constexpr int kMinSide = 100;
 constexpr int kMaxSide = 16000;
@@ -157,8 +166,8 @@ PicForm::PicForm() {
     // Every animation draws into this window: from its first load on, Esc anywhere stops one.
     watchEscEverywhere();
     resize(kDesignWidth, kDesignHeight);
-    // The order window and the colour key open beside the map.
-    SetBesideAnchor(this);
+    // The order window, the colour key and the section host are placed round the map.
+    SetArrangedWindow(WindowRole::Map, this);
     Picture1 = new PictureWidget(this);
     Picture1->setGeometry(0, 0, kDesignWidth, kDesignHeight);
     Picture1->picture().resize(kDesignWidth, kDesignHeight);
@@ -224,8 +233,14 @@ void PicForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (placed_) return;
     placed_ = true;
-    // The frame is known once shown, and the main window may have come up since the load: a
-    // window as large as the screen is cut by its frame too.
+    // The frame is known once shown. Without a stored place the window goes where the
+    // arrangement of the viewer's windows puts it, shrunk where the screen has no room.
+    if (!placeStored) {
+        PlaceArranged(*this, WindowRole::Map);
+        return;
+    }
+    // The main window may have come up since the load: a window as large as the screen is cut
+    // by its frame too.
     const QRect placed = PlaceOnScreen(QRect(pos(), size()), FrameMarginsOf(*this), screen());
     if (placed.size() != size()) resize(placed.size());
     if (placed.topLeft() != pos()) move(placed.topLeft());
@@ -281,10 +296,11 @@ std::function<void()> setShowTyxSectionAction(std::function<void()> action) {
 
 void PicForm_Form_Load() {
     PicForm& f = PicFormForm();
-    SetMouseMode(kMouseLoading);
+    SetMouseMode(kMouseLoaded);
     zoomPressed = false;
-    // No place stored: the first show puts the window clear of the main window's controls.
-    if (GetWinPos(Opt.IniFile, 2) != 1) return;
+    // No place stored: the first show puts the window where the arrangement has room for it.
+    placeStored = GetWinPos(Opt.IniFile, 2) == 1;
+    if (!placeStored) return;
     // Stored on another screen (or at another pixel ratio) the window may lie beyond this one's
     // edge: it comes back inside the screen that shows it.
     const QRect placed =
@@ -293,7 +309,9 @@ void PicForm_Form_Load() {
                             std::clamp(wholePixelsFromTwips(PicHeight), kMinSide, kMaxSide)),
                       FrameMarginsOf(f), f.screen());
     f.move(placed.topLeft());
-    // Each size set is a resize of the window, as the window system reports it.
+    // Each size set is a resize of the window, as the window system reports it: these two are
+    // skipped, and no other.
+    SetMouseMode(kMouseLoaded - 2);
     f.resize(f.width(), placed.height());
     PicForm_Form_Resize();
     f.resize(placed.width(), f.height());

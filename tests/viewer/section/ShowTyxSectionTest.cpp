@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QRect>
 #include <QScreen>
 #include <QString>
@@ -297,68 +298,57 @@ TEST_F(ShowTyxSectionTest, TheHostWindow) {
 
 // Until a section is drawn the host says how to draw one; once drawn, its caption names the
 // item and the step shown, and which variable the first item stands in for. The window opens
-// beside the map window, inside the screen.
+// clear of the map window and of the main window's buttons, inside the screen.
 TEST_F(ShowTyxSectionTest, TheHostSaysHowToDrawAndThenWhatItShows) {
     items = {"temp", "salt"};
     QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);
     const QRect room = screen->availableGeometry();
+    QWidget map;
+    SetArrangedWindow(WindowRole::Map, &map);
     struct Case {
         const char* what;
         QRect map;
     };
     const Case cases[] = {
-        {"room on the right", QRect(room.left(), room.top(), 100, 80)},
-        {"no room on the right", QRect(room.right() - 100, room.top() + 10, 100, 80)},
+        {"the map at the top left", QRect(room.left(), room.top(), 100, 80)},
+        {"the map at the right", QRect(room.right() - 100, room.top() + 10, 100, 80)},
         {"the map as wide as the screen", QRect(room.left(), room.top(), room.width(), 80)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (OCXHostLoaded()) UnloadOCXHost();
-        ShowOCXHostBeside(c.map);
+        map.setGeometry(c.map);
+        map.show();
+        ShowOCXHost();
         OCXHost& host = OCXHostForm();
         ASSERT_TRUE(host.isVisible());
         const QRect frame = host.frameGeometry();
-        EXPECT_GE(frame.left(), room.left());
-        EXPECT_GE(frame.top(), room.top());
-        if (frame.width() <= room.width()) {
-            EXPECT_LE(frame.right(), room.right());
-        }
-        // Beside the map where the screen has room for it, not over it.
-        if (c.map.right() + frame.width() <= room.right()) {
-            EXPECT_EQ(frame.left(), c.map.right() + 1);
-        } else if (c.map.left() - frame.width() >= room.left()) {
-            EXPECT_EQ(frame.right(), c.map.left() - 1);
-        }
+        EXPECT_TRUE(room.contains(frame));
+        EXPECT_FALSE(frame.intersects(map.frameGeometry()));
         ASSERT_NE(host.hint(), nullptr);
         EXPECT_TRUE(host.hint()->isVisible());
         EXPECT_EQ(host.hint()->text().toStdString(), kSectionHint);
     }
 
-    // The main window's controls on the map's right: the host opens on its left instead, and
-    // where neither side has room it keeps clear of them all the same.
+    // The main window's buttons beside the map: the host keeps clear of them too.
     {
-        const int hostWidth = OCXHostForm().frameGeometry().width();
-        const QRect map(room.left() + hostWidth + 10, room.top(), 100, 80);
-        ASSERT_LT(map.right(), room.right()) << "no room for the controls on the map's right";
-        const QRect controls(map.right() + 1, room.top(), room.right() - map.right(), 120);
-        const KeepClearProvider before = SetKeepClearArea([controls] { return controls; });
+        QWidget main;
+        auto* button = new QPushButton(QStringLiteral("Plot"), &main);
+        button->setGeometry(0, 0, room.width() / 2, 40);
+        main.setGeometry(room.left() + room.width() / 2, room.top(), room.width() / 2, 40);
+        main.show();
+        SetArrangedWindow(WindowRole::Main, &main);
+        map.setGeometry(room.left(), room.top(), 100, 80);
         UnloadOCXHost();
-        ShowOCXHostBeside(map);
-        QRect frame = OCXHostForm().frameGeometry();
-        EXPECT_EQ(frame.right(), map.left() - 1);
-        EXPECT_FALSE(frame.intersects(controls));
+        ShowOCXHost();
+        const QRect frame = OCXHostForm().frameGeometry();
+        EXPECT_FALSE(frame.intersects(QRect(button->mapToGlobal(QPoint()), button->size())));
+        EXPECT_FALSE(frame.intersects(map.frameGeometry()));
         EXPECT_TRUE(room.contains(frame));
-
-        const QRect wide(room.left(), room.top(), room.width(), 120);
-        SetKeepClearArea([wide] { return wide; });
-        UnloadOCXHost();
-        ShowOCXHostBeside(map);
-        frame = OCXHostForm().frameGeometry();
-        EXPECT_FALSE(frame.intersects(wide));
-        EXPECT_TRUE(room.contains(frame));
-        SetKeepClearArea(before);
+        SetArrangedWindow(WindowRole::Main, nullptr);
     }
+    SetArrangedWindow(WindowRole::Map, nullptr);
 
     // The map at its third step: the control reads and draws that one in place of Draw.
     Data.CurTimeStep = 3;

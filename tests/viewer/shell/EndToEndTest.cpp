@@ -442,6 +442,14 @@ protected:
         ASSERT_TRUE(OrderFrmLoaded());
         ASSERT_TRUE(order().isVisible());
         QApplication::processEvents(); // the windows take their sizes
+        openMapAtItsDesignSize();
+    }
+
+    // The test screen is too small for the viewer's windows side by side, and the map opens
+    // shrunk: the user gives it the size a larger screen leaves it.
+    static void openMapAtItsDesignSize() {
+        PicFormForm().resize(640, 480);
+        QApplication::processEvents();
     }
 
     // Deselects every other entry and selects the one of name with a click each, ending with
@@ -859,6 +867,7 @@ TEST_P(SeamEndToEndTest, DrawAcrossTheSeamProbeAndZoomOut) {
     main.Command2[0]->click();
     ASSERT_TRUE(PicFormLoaded());
     QApplication::processEvents();
+    openMapAtItsDesignSize();
     ui.boxes.clear();
     ASSERT_GE(pickOnly("t"), 0);
 
@@ -1221,6 +1230,7 @@ TEST_P(SubsetEndToEndTest, SaveASubsetLoadItAndDrawIt) {
 
     mainForm().Command2[0]->click();
     QApplication::processEvents();
+    openMapAtItsDesignSize();
     ASSERT_GE(pickOnly("temp"), 0);
     order().Command1[0]->click();
     EXPECT_EQ(messages(), Texts{});

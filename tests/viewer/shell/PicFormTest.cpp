@@ -9,6 +9,7 @@
 #include "tests/support/QtTestApp.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TempDir.h"
+#include "viewer/map/AnimationStop.h"
 #include "viewer/map/BusyGuard.h"
 #include "viewer/map/RenderStages.h"
 #include "viewer/map/SharedState.h"
@@ -61,13 +62,12 @@ protected:
         ViewerFixture::TearDown();
     }
 
-    // The map window up and sized 400 x 400, past the resizes that follow its load, with the
-    // frame drawn once and the picture's log on.
+    // The map window up and sized 400 x 400 by the first resize after its load, with the frame
+    // drawn and the picture's log on.
     PicForm& openForm() {
         PicForm& f = PicFormForm();
         f.resize(400, 400);
-        for (int i = 0; i < 3; ++i)
-            PicForm_Form_Resize();
+        PicForm_Form_Resize();
         EXPECT_EQ(View.MouseState, kMouseZoom);
         pic().setRecording(true);
         pic().clearRecords();
@@ -358,18 +358,14 @@ TEST_F(PicFormTest, NoZoomRecordNoPanNoZoomOut) {
     EXPECT_TRUE(ui.boxes.empty());
 }
 
-// The first two resizes after the load do nothing; from the third on the picture is cleared,
-// fitted to the window and the frame drawn. A resize ends section-path picking.
+// The load skips only the resizes it makes itself: without a stored place it makes none, and the
+// first resize after it clears the picture, fits it to the window and draws the frame. A resize
+// ends section-path picking.
 TEST_F(PicFormTest, ResizesAfterLoadAndDuringAPath) {
     PicForm& f = PicFormForm();
-    EXPECT_EQ(View.MouseState, kMouseLoading);
+    EXPECT_EQ(View.MouseState, kMouseLoaded);
     f.resize(300, 200);
     pic().setRecording(true);
-    PicForm_Form_Resize();
-    PicForm_Form_Resize();
-    EXPECT_EQ(View.MouseState, kMouseLoading + 2);
-    EXPECT_TRUE(pic().records().empty());
-    EXPECT_NE(pic().width(), 300);
     PicForm_Form_Resize();
     EXPECT_EQ(View.MouseState, kMouseZoom);
     EXPECT_EQ(pic().width(), 300);
@@ -388,9 +384,56 @@ TEST_F(PicFormTest, ResizesAfterLoadAndDuringAPath) {
     EXPECT_EQ(sections, 0);
 
     // Any other mode goes to zoom mode on a left or middle release, not on a right one.
-    View.MouseState = kMouseLoading + 1;
+    View.MouseState = kMouseLoaded;
     PicForm_Picture1_MouseUp(kMiddleButton, 0, 10, 10);
     EXPECT_EQ(View.MouseState, kMouseZoom);
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+// A new user's first session (no place stored) and a later one (a place stored): the window's
+// first show, with the resize the window system makes for it, draws the frame at the window's
+// size; the user's first drag then zooms and the first resize fits the picture to the window,
+// during an animation too (the loop draws its next steps at the new size).
+TEST_F(PicFormTest, TheFirstDragAndTheFirstResizeAct) {
+    for (const char* settings :
+         {"[parameters]\r\n", "[position]\r\nPic top=1500\r\nPic left=300\r\n"
+                               "Pic height=4500\r\nPic width=6000\r\n"}) {
+        SCOPED_TRACE(settings);
+        std::ofstream(Opt.IniFile) << settings;
+        View.ViewExtent = View.ZoomStack(0);
+        View.ZoomIndex = 0;
+        PicForm& f = PicFormForm();
+        EXPECT_EQ(View.MouseState, kMouseLoaded);
+        f.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(View.MouseState, kMouseZoom);
+        EXPECT_EQ(pic().width(), f.width());
+        EXPECT_EQ(pic().height(), f.height());
+
+        drag(at(20, 80), at(60, 30), 6);
+        EXPECT_EQ(View.ZoomIndex, 1);
+        expectView(View.ViewExtent, 20, 60, 30, 80);
+
+        f.resize(f.width() + 40, f.height() + 30);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(pic().width(), f.width());
+        EXPECT_EQ(pic().height(), f.height());
+        expectView(View.ViewExtent, 20, 60, 30, 80);
+
+        UnloadPicForm();
+        PicForm& g = PicFormForm();
+        g.show();
+        QCoreApplication::processEvents();
+        {
+            BusyGuard busy;
+            AnimationRun running;
+            g.resize(g.width() - 30, g.height() - 20);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(pic().width(), g.width());
+            EXPECT_EQ(pic().height(), g.height());
+        }
+        UnloadPicForm();
+    }
     EXPECT_TRUE(ui.boxes.empty());
 }
 
@@ -485,24 +528,21 @@ TEST_F(PicFormTest, AResizeDuringADrawingTakesEffectWhenItEnds) {
     EXPECT_EQ(pic().DrawMode(), kDrawCopyPen);
     EXPECT_EQ(View.SectionPathCount, 1);
 
-    // The first resizes after a load are skipped also while a drawing runs, and a window closed
-    // meanwhile leaves no resize behind.
+    // The first resize after a load waits for a drawing as well, and a window closed meanwhile
+    // leaves no resize behind.
     UnloadPicForm();
     std::ofstream(Opt.IniFile) << "[parameters]\r\n"; // no stored geometry: no resizes at load
     {
         BusyGuard drawing;
         PicFormForm();
-        PicForm_Form_Resize();
-        EXPECT_EQ(View.MouseState, kMouseLoading + 1);
-        PicForm_Form_Resize();
         PicForm_Form_Resize(); // this one waits
-        EXPECT_EQ(View.MouseState, kMouseLoading + 2);
+        EXPECT_EQ(View.MouseState, kMouseLoaded);
     }
     UnloadPicForm();
     std::ofstream(Opt.IniFile) << "[parameters]\r\n";
     PicFormForm();
     QCoreApplication::processEvents();
-    EXPECT_EQ(View.MouseState, kMouseLoading);
+    EXPECT_EQ(View.MouseState, kMouseLoaded);
     EXPECT_TRUE(ui.boxes.empty());
 }
 
@@ -553,7 +593,7 @@ TEST_F(PicFormTest, GeometryAndZoomKeysRoundTrip) {
     EXPECT_EQ(f.x(), 20);
     EXPECT_EQ(f.width(), 400);
     EXPECT_EQ(f.height(), 300);
-    EXPECT_EQ(View.MouseState, kMouseLoading + 2);
+    EXPECT_EQ(View.MouseState, kMouseLoaded);
 
     View.ViewExtent = {10, 20, 30, 40};
     PushZoom();
@@ -685,7 +725,7 @@ TEST_F(PicFormTest, CloseDuringACommandWaitsForIt) {
     PicFormForm();
     EXPECT_EQ(GetString("Pic width", "position", Opt.IniFile), "6000");
     // A fresh load, sized from the geometry just written.
-    EXPECT_EQ(View.MouseState, kMouseLoading + 2);
+    EXPECT_EQ(View.MouseState, kMouseLoaded);
     UnloadPicForm();
 
     // An ordinary close unloads at once.
