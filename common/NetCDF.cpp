@@ -148,3 +148,8 @@ bool NameSaysPosition(const std::string& name, bool east) {
     const std::string n = UCase(name), key = east ? "LON" : "LAT";
     return Left(n, 3) == key || Right(n, 3) == key || InStr(n, east ? "LONGITUDE" : "LATITUDE") > 0;
 }
+
+bool AttributeSaysVertical(const std::string& name, const std::string& value) {
+    const std::string n = UCase(name);
+    return n == "POSITIVE" || (n == "AXIS" && UCase(Trim(value)) == "Z");
+}

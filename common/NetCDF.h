@@ -47,3 +47,6 @@ double NcDefaultFill(Long type);
 // A variable name that says longitude (east) or latitude: "lon" ("lat") at its start or end,
 // as MPAS's lonCell and ICON's clon, or the whole word anywhere.
 bool NameSaysPosition(const std::string& name, bool east);
+// An attribute that says its variable is vertical: "positive" of any value, or "axis" "Z"
+// (names in any letter case, the value also with surrounding blanks).
+bool AttributeSaysVertical(const std::string& name, const std::string& value);

@@ -648,11 +648,8 @@ void findTimeAxis(const Kelvad& kv, NcfRec& r) {
 // A variable that says it is vertical, by a "positive" direction, axis "Z" or, where
 // byUnits, units of pressure.
 bool saysVertical(const VariRec& v, bool byUnits) {
-    for (Long a = 1; a <= v.nattri; ++a) {
-        const std::string name = UCase(v.attName(a));
-        if (name == "POSITIVE") return true;
-        if (name == "AXIS" && UCase(Trim(v.attValue(a))) == "Z") return true;
-    }
+    for (Long a = 1; a <= v.nattri; ++a)
+        if (AttributeSaysVertical(v.attName(a), v.attValue(a))) return true;
     if (!byUnits) return false;
     return PressureUnitText(attOf(v, "units"));
 }

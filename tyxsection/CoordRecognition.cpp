@@ -79,6 +79,16 @@ bool pickHorizontal(OcxNcf& ncf, const char* namePrefix, std::initializer_list<c
     return false;
 }
 
+// A variable that says it is vertical: by a "positive" direction, axis "Z" or units of
+// pressure.
+bool saysVertical(const OcxVari& v) {
+    for (Long k = 1; k <= v.nattri; ++k) {
+        if (AttributeSaysVertical(v.attName[k], v.attValue[k])) return true;
+        if (begins(v.attName[k], "UNIT") && PressureUnitText(v.attValue[k])) return true;
+    }
+    return false;
+}
+
 } // namespace
 
 Long ocxPickCoordVariables(OcxNcf& ncf) {
@@ -149,6 +159,18 @@ Long ocxPickCoordVariables(OcxNcf& ncf) {
             ncf.level_dId = r.arrayDimId[1];
             ncf.level_vId = v;
             break;
+        }
+    }
+    // Else a coordinate variable that says it is vertical (CMIP's plev in Pa, an ocean
+    // model's lev with positive "down", a height with axis "Z"), over none of the other axes.
+    for (Long v = 1; v <= ncf.nVars && ncf.level_dId == -1; ++v) {
+        const OcxVari& r = ncf.vari(v);
+        if (r.narray != 1 || !isCoordinate(r)) continue;
+        const Long d = r.arrayDimId[1];
+        if (d == ncf.lon_dId || d == ncf.lat_dId || d == ncf.time_dId) continue;
+        if (saysVertical(r)) {
+            ncf.level_dId = d;
+            ncf.level_vId = v;
         }
     }
 

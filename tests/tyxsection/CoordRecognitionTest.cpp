@@ -82,6 +82,54 @@ TEST(ocxPickCoordVariables, FindsTheRolesByNamesAndUnits) {
             float lon(lon) ; lon:units = "degrees_east" ;
             float lat(lat) ; lat:units = "degrees_north" ;)",
          {1, "lon", true, "", "zc", "", ""}},
+        // A coordinate variable that says it is vertical is the level where no name says so.
+        {"CMIP plev in Pa",
+         R"(dimensions: time = UNLIMITED ; plev = 8 ; lat = 2 ; lon = 2 ; bnds = 2 ;
+            variables: double time(time) ; time:units = "days since 1850-01-01" ;
+            time:calendar = "noleap" ; time:axis = "T" ; double time_bnds(time, bnds) ;
+            double plev(plev) ; plev:units = "Pa" ; plev:axis = "Z" ;
+            plev:positive = "down" ; plev:standard_name = "air_pressure" ;
+            double lat(lat) ; lat:units = "degrees_north" ; lat:axis = "Y" ;
+            double lat_bnds(lat, bnds) ;
+            double lon(lon) ; lon:units = "degrees_east" ; lon:axis = "X" ;
+            double lon_bnds(lon, bnds) ;
+            float ta(time, plev, lat, lon) ; ta:units = "K" ;)",
+         {1, "lon", true, "time", "plev", "", ""}},
+        {"pressure by its units alone",
+         R"(dimensions: pres = 3 ; lat = 2 ; lon = 2 ;
+            variables: float lon(lon) ; lon:units = "degrees_east" ;
+            float lat(lat) ; lat:units = "degrees_north" ;
+            float pres(pres) ; pres:units = "hPa" ;)",
+         {1, "lon", true, "", "pres", "", ""}},
+        {"an ocean model's lev in m, positive down",
+         R"(dimensions: lev = 3 ; lat = 2 ; lon = 2 ;
+            variables: float lon(lon) ; lon:units = "degrees_east" ;
+            float lat(lat) ; lat:units = "degrees_north" ;
+            double lev(lev) ; lev:units = "m" ; lev:POSITIVE = "down" ;)",
+         {1, "lon", true, "", "lev", "", ""}},
+        {"a height with axis Z",
+         R"(dimensions: height = 3 ; lat = 2 ; lon = 2 ;
+            variables: float lon(lon) ; lon:units = "degrees_east" ;
+            float lat(lat) ; lat:units = "degrees_north" ;
+            float height(height) ; height:units = "m" ; height:axis = " z " ;)",
+         {1, "lon", true, "", "height", "", ""}},
+        {"a name of the list wins over an earlier variable that says it is vertical",
+         R"(dimensions: plev = 2 ; depth = 2 ; lon = 2 ; lat = 2 ;
+            variables: float plev(plev) ; plev:units = "Pa" ; plev:axis = "Z" ;
+            float depth(depth) ;
+            float lon(lon) ; lon:units = "degrees_east" ;
+            float lat(lat) ; lat:units = "degrees_north" ;)",
+         {1, "lon", true, "", "depth", "", ""}},
+        {"no level from a pressure that is no coordinate variable, a scalar height or other axes",
+         R"(dimensions: time = 2 ; lon = 2 ; lat = 2 ; station = 2 ;
+            variables: double time(time) ; time:axis = "Z" ;
+            float lon(lon) ; lon:units = "degrees_east" ; lon:positive = "east" ;
+            float lat(lat) ; lat:units = "degrees_north" ;
+            float ps(time) ; ps:units = "Pa" ;
+            float p(station) ; p:units = "Pa" ; p:axis = "Z" ;
+            double height ; height:units = "m" ; height:axis = "Z" ; height:positive = "up" ;
+            float ax(lat) ; ax:axis = "Z" ;)",
+         {1, "lon", true, "time", "", "", ""}},
         {"no longitude",
          R"(dimensions: lat = 2 ;
             variables: float lat(lat) ; lat:units = "degrees_north" ;)",

@@ -104,6 +104,15 @@ protected:
         return texts;
     }
     QImage image(const char* picture) { return ControlImage(control_, picture); }
+    // Every label lies wholly inside the picture: none starts left of its edge, and no ink of
+    // one is cut at the edge.
+    void expectLabelsInside(const char* picture) {
+        for (const Drawn& d : recordsOf(picture, "Print"))
+            EXPECT_GE(d.at[0], 0) << d.text;
+        const QImage pic = image(picture);
+        for (int y = 0; y < pic.height(); ++y)
+            EXPECT_EQ(pic.pixel(0, y) & 0xFFFFFF, 0xFFFFFFu) << "ink at the left edge, row " << y;
+    }
     QWidget* control() { return control_; }
 
     // The path (lon, lat) pairs given to the control and ended.
@@ -1152,18 +1161,112 @@ TEST_F(TyxSectTest, AnyVerticalAxisDrawsTheSurfaceAtTheTop) {
             << ::testing::PrintToString(texts);
         EXPECT_NE(std::find(texts.begin(), texts.end(), c.firstTick), texts.end())
             << ::testing::PrintToString(texts);
-        // Every label lies wholly inside the picture: none starts left of its edge, and no ink
-        // of one is cut at the edge.
-        for (const Drawn& d : recordsOf("picSection", "Print"))
-            EXPECT_GE(d.at[0], 0) << d.text;
-        const QImage sect = image("picSection");
-        for (int y = 0; y < sect.height(); ++y)
-            EXPECT_EQ(sect.pixel(0, y) & 0xFFFFFF, 0xFFFFFFu) << "ink at the left edge, row " << y;
+        expectLabelsInside("picSection");
         // No other unit than the levels' own.
         for (const std::string& t : texts)
             EXPECT_TRUE(t.size() < 2 || t.substr(t.size() - 2) != " m" || c.units == std::string("m"))
                 << t;
     }
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+namespace {
+
+// The pressure levels of a CMIP file in Pa, from the ground up: 1000 to 200 hPa.
+const std::vector<double> kPlev = {100000, 92500, 85000, 70000, 50000, 40000, 30000, 20000};
+
+// A file in the shape CMIP writes: ta(time, plev, lat, lon) in K over lon 100..130 by 10,
+// lat -10..0 by 5, plev in Pa and two months in days since 1850-01-01 on the noleap calendar,
+// with bounds; ta holds the level's index, 1 to 8.
+std::string cmipFile(const TempDir& dir, const std::string& name) {
+    NcBuilder nc(dir.file(name));
+    nc.unlimitedDim("time", 2);
+    nc.dim("plev", kPlev.size());
+    nc.dim("lat", 3);
+    nc.dim("lon", 4);
+    nc.dim("bnds", 2);
+    nc.var("time", NC_DOUBLE, {"time"})
+        .att("units", "days since 1850-01-01")
+        .att("calendar", "noleap")
+        .att("axis", "T")
+        .att("standard_name", "time")
+        .att("bounds", "time_bnds")
+        .values({15.5, 45.0});
+    nc.var("time_bnds", NC_DOUBLE, {"time", "bnds"}).values({0.0, 31.0, 31.0, 59.0});
+    nc.var("plev", NC_DOUBLE, {"plev"})
+        .att("units", "Pa")
+        .att("axis", "Z")
+        .att("positive", "down")
+        .att("standard_name", "air_pressure")
+        .values(kPlev);
+    nc.var("lat", NC_DOUBLE, {"lat"})
+        .att("units", "degrees_north")
+        .att("axis", "Y")
+        .att("bounds", "lat_bnds")
+        .values({-10.0, -5.0, 0.0});
+    nc.var("lat_bnds", NC_DOUBLE, {"lat", "bnds"}).values({-12.5, -7.5, -7.5, -2.5, -2.5, 2.5});
+    nc.var("lon", NC_DOUBLE, {"lon"})
+        .att("units", "degrees_east")
+        .att("axis", "X")
+        .att("bounds", "lon_bnds")
+        .values({100, 110, 120, 130});
+    nc.var("lon_bnds", NC_DOUBLE, {"lon", "bnds"})
+        .values({95, 105, 105, 115, 115, 125, 125, 135});
+    std::vector<double> ta;
+    for (int t = 0; t < 2; ++t)
+        for (std::size_t k = 1; k <= kPlev.size(); ++k)
+            for (int n = 0; n < 12; ++n)
+                ta.push_back(static_cast<double>(k));
+    nc.var("ta", NC_FLOAT, {"time", "plev", "lat", "lon"})
+        .att("units", "K")
+        .att("standard_name", "air_temperature")
+        .att("_FillValue", 1e20f)
+        .values(ta);
+    nc.globalAtt("Conventions", "CF-1.7 CMIP-6.2");
+    return nc.write();
+}
+
+} // namespace
+
+// A CMIP file keeps its levels in plev, in Pa: its section has 1000 hPa at the bottom and 200
+// hPa at the top, each pressure labelled in full inside the picture.
+TEST_F(TyxSectTest, ASectionOfCmipPressureLevelsInPa) {
+    ASSERT_EQ(open(cmipFile(dir, "ta_Amon.nc")), 1) << error();
+    ASSERT_EQ(section({{100, -5}, {130, -5}}), 1) << error();
+    call("NewColorKey");
+    for (Long v = 1; v <= 8; ++v)
+        call("AddColorKey", {Variant(v - 0.5f), Variant(v + 0.5f), Variant(colourOf(v))});
+    tyx.Let("UseColorKey", Variant(true));
+    recordPictures();
+    ASSERT_TRUE(call("Draw").IsEmpty()) << error();
+
+    const std::vector<Drawn> boxes = recordsOf("picSection", "FilledBox");
+    ASSERT_GE(boxes.size(), 32u);
+    for (std::size_t b = 0; b < 8; ++b) {
+        // Top down from 200 hPa to 1000 hPa.
+        EXPECT_EQ(boxes[b * 4].color, colourOf(static_cast<Long>(8 - b))) << b;
+        if (b > 0) {
+            EXPECT_GT(boxes[b * 4].at[1], boxes[(b - 1) * 4].at[1]) << b;
+        }
+    }
+    const std::vector<std::string> texts = printed("picSection");
+    for (const char* label : {"20000 Pa", "100000"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), label), texts.end())
+            << label << " " << ::testing::PrintToString(texts);
+    // The label of 100000 Pa lies at the bottom of the pressure axis, below every other
+    // pressure label, and none reads 0.
+    const float bottom = printedAt(records("picSection"), "100000");
+    int pressures = 0;
+    for (const Drawn& d : recordsOf("picSection", "Print")) {
+        const std::string number = d.text.substr(0, d.text.find(" Pa"));
+        if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        ++pressures;
+        EXPECT_LE(d.at[1], bottom) << d.text;
+        EXPECT_GE(std::stod(number), 20000) << d.text;
+    }
+    EXPECT_GE(pressures, 3);
+    expectLabelsInside("picSection");
     EXPECT_TRUE(ui.boxes.empty());
 }
 
