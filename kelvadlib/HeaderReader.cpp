@@ -565,13 +565,13 @@ Long Kelvad::GetNCHeader(const std::string& FName, Long nH) {
     try {
         std::vector<std::string> grouped;
         groupsWithVariables(id, grouped);
-        r.groupsNotRead = joinNames(grouped);
+        const std::string groups = joinNames(grouped);
         int ndims = 0;
         check(nc_inq_ndims(id, &ndims));
         if (ndims <= 0) {
             // A valid file whose variables lie in groups is no damaged file.
             ErrorMessage = (grouped.empty() ? std::string("ndim& = 0: Possibly not NC file")
-                                            : onlyInGroups(r.groupsNotRead)) +
+                                            : onlyInGroups(groups)) +
                            kCrLf + FName;
             return -1;
         }
@@ -582,7 +582,7 @@ Long Kelvad::GetNCHeader(const std::string& FName, Long nH) {
         int nvars = 0;
         check(nc_inq_nvars(id, &nvars));
         if (nvars <= 0 && !grouped.empty())
-            return failAndClose(onlyInGroups(r.groupsNotRead) + kCrLf + FName);
+            return failAndClose(onlyInGroups(groups) + kCrLf + FName);
         if (!readVariables(id, nvars, r, ErrorMessage)) return -1;
         nameVariableDimensions(r, nvars);
         readGlobalAttributes(id, r, ErrorMessage);
@@ -592,9 +592,9 @@ Long Kelvad::GetNCHeader(const std::string& FName, Long nH) {
         r.nVars = nvars;
         r.UnLimDId = unlimId;
         noteAttributesMissing(r, FName, openSeconds);
-        if (!r.groupsNotRead.empty())
+        if (!groups.empty())
             r.openNote += std::string(r.openNote.empty() ? "" : kCrLf) +
-                          "This netCDF-4 file also keeps variables in groups (" + r.groupsNotRead +
+                          "This netCDF-4 file also keeps variables in groups (" + groups +
                           "), which this viewer does not read: only the variables at its root "
                           "are shown";
         CloseIfAfterRead(nH);

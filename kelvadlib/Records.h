@@ -113,9 +113,6 @@ struct NcfRec {
     // Where a local classic file keeps its values (version 0 for anything else): each read is
     // checked against the file's size at the time.
     ClassicLayout classic;
-    // The netCDF-4 groups beside the root that hold variables, which are not read: their full
-    // names ("/forecast"), joined by ", "; "" when there are none.
-    std::string groupsNotRead;
     Long UnLimDId = 0; // -1 when there is no unlimited dimension
     Long nGatts = 0;
     VArray<std::string> gAttName;  // 0 To nGatts, element 0 left empty
