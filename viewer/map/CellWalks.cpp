@@ -296,5 +296,5 @@ void WholeListWindow(RenderContext& rc, Long count) {
             (*arr)(d) = 1;
     }
     // The points' dimension is the last, or the one before the levels.
-    if (rc.nd >= 1) rc.win.countp(PointDimPosition(*Data.clsNC, rc.nvar, rc.infoSlot)) = count;
+    if (rc.nd >= 1) rc.win.countp(PointDimPosition(*rc.coords.clsNC, rc.nvar, rc.infoSlot)) = count;
 }

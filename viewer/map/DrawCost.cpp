@@ -110,11 +110,15 @@ void drawSegments(Picture& pic, const ViewState& t, const std::vector<CoastSegEn
     if (dir.size() < 2) return;
     const ViewRec shown = PictureExtent(t, pic.ScaleWidth(), pic.ScaleHeight());
     const double turn = u * kFullTurn;
-    if (LonShiftsInView(shown, viewBox(dir[0], u), turn).empty()) return;
+    // One list of shifts serves every segment: no allocation per segment.
+    std::vector<float> shifts;
+    LonShiftsInView(shown, viewBox(dir[0], u), turn, shifts);
+    if (shifts.empty()) return;
     std::vector<PointApi> gdi(static_cast<std::size_t>(dir[0].PointCount));
     for (std::size_t k = 1; k < dir.size(); ++k) {
         const CoastSegEntry& seg = dir[k];
-        for (const float lonShift : LonShiftsInView(shown, viewBox(seg, u), turn)) {
+        LonShiftsInView(shown, viewBox(seg, u), turn, shifts);
+        for (const float lonShift : shifts) {
             const float* p = points.data() + 2 * seg.First;
             Long used = 0;
             for (Long i = 0; i < seg.PointCount; ++i, p += 2) {

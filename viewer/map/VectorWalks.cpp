@@ -62,7 +62,7 @@ void WalkListArrows(RenderContext& rc, VectorFrame& vf, const VArray<float>& lon
     ReadWindowState& w = rc.win;
     if (nd < 1 || !w.uV.IsAllocated() || !w.vV.IsAllocated()) return;
     // The points' dimension: the last, or the one before the levels.
-    const Long p = PointDimPosition(*Data.clsNC, vf.u, vf.uSlot);
+    const Long p = PointDimPosition(*rc.coords.clsNC, vf.u, vf.uSlot);
     const Long count = MinL(w.countp(p), MinL(w.uV.UBound(), w.vV.UBound()));
     const Long first = w.startp(p), step = w.stride(p);
     for (Long n = 1; n <= count; ++n) {

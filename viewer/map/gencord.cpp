@@ -281,22 +281,28 @@ Long BoxInView(const ViewRec& view, const ViewRec& box, double unitFactor, float
 
 std::vector<float> LonShiftsInView(const ViewRec& view, const ViewRec& box, double period) {
     std::vector<float> out;
-    if (box.South > view.North || box.North < view.South) return out;
+    LonShiftsInView(view, box, period, out);
+    return out;
+}
+
+void LonShiftsInView(const ViewRec& view, const ViewRec& box, double period,
+                     std::vector<float>& out) {
+    out.clear();
+    if (box.South > view.North || box.North < view.South) return;
     if (!(period > 0)) {
         if (box.West <= view.East && box.East >= view.West) out.push_back(0);
-        return out;
+        return;
     }
     // The copies k with box.West + k p <= view.East and box.East + k p >= view.West.
     const double first = std::ceil((view.West - box.East) / period);
     const double last = std::floor((view.East - box.West) / period);
-    if (!(first <= last)) return out;
+    if (!(first <= last)) return;
     const double bound = static_cast<double>(kMaxLonCopies);
     for (double k = std::max(first, -bound); k <= std::min(last, bound); ++k) {
         const float shift = static_cast<float>(k * period);
         // The test again with the shift as it is applied, a Single.
         if (box.West + shift <= view.East && box.East + shift >= view.West) out.push_back(shift);
     }
-    return out;
 }
 
 void SetMapView(const ViewRec& extent) {

@@ -80,6 +80,9 @@ Long BoxInView(const ViewRec& view, const ViewRec& box, double unitFactor, float
 // stretched past all sense gives at most kMaxLonCopies shifts on either side of 0.
 inline constexpr Long kMaxLonCopies = 64;
 std::vector<float> LonShiftsInView(const ViewRec& view, const ViewRec& box, double period);
+// The same into out (emptied first), whose room a caller drawing many boxes keeps.
+void LonShiftsInView(const ViewRec& view, const ViewRec& box, double period,
+                     std::vector<float>& out);
 
 // The view is written only here; the windows change it through these.
 // Shows extent on the map, the zoom stack left as it is.
