@@ -333,8 +333,7 @@ int AtomicFile::Commit() {
     // descriptor on the file it replaced: settle the one that will be renamed.
     int fd = fd_;
     fd_ = -1;
-    struct stat mine {
-    }, named{};
+    struct stat mine {}, named {};
     if (e == 0 && ::fstat(fd, &mine) == 0 && ::lstat(temp_.c_str(), &named) == 0 &&
         (mine.st_ino != named.st_ino || mine.st_dev != named.st_dev)) {
         ::close(fd);
@@ -345,7 +344,8 @@ int AtomicFile::Commit() {
         // The system may refuse us the old owner and still grant the group; failing both,
         // the file is ours with the old mode.
         if (replacing && ::fchown(fd, old.st_uid, old.st_gid) != 0 &&
-            ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {}
+            ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+        }
         const mode_t mode = replacing ? (old.st_mode & 07777) : newFileMode();
         if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) e = ErrorOfErrno(errno);
     }

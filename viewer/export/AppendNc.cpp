@@ -289,19 +289,18 @@ private:
         if (sd_.nTimeSub != n) throw RuntimeError(err::InvalidCall);
         const std::vector<double> held = targetTimes();
         const TargetVar& tv = h_.vars[static_cast<std::size_t>(timeVar_)];
-        std::vector<double> stated;
-        for (Long i = 1; i <= n; ++i)
+        std::vector<double> stated, asHeld;
+        for (Long i = 1; i <= n; ++i) {
             stated.push_back(offset + sd_.timeSub(i) * scale);
-        std::vector<double> all = held;
-        for (const double t : stated)
-            all.push_back(inFile(t));
-        const double tolerance = matchTolerance(all);
+            asHeld.push_back(inFile(stated.back()));
+        }
+        const double tolerance = matchTolerance(held, asHeld);
         times_.clear();
         for (Long i = 1; i <= n; ++i) {
             const Long position = sd_.startSub(recordPos_) + (i - 1) * sd_.strideSub(recordPos_);
             const std::string step = "step" + Str(position) + " of the source: " + tv.name + " =";
             const double exact = stated[static_cast<std::size_t>(i - 1)];
-            const double t = inFile(exact);
+            const double t = asHeld[static_cast<std::size_t>(i - 1)];
             // Whole within a millionth of the unit: what the arithmetic of the units leaves.
             if (wholeTimes() && !sameTime(t, exact, 1e-6))
                 refuse("[AppendNc] The time step " + nc_.DatePicked(position, 1) +
@@ -340,9 +339,10 @@ private:
     }
 
     // How far apart two times may be and still be one step: a millionth of the least distance
-    // between two distinct times among those matched, so that steps however close in the
-    // file's unit stay apart; 0 (the rounding alone) where there are no two.
-    static double matchTolerance(std::vector<double> times) {
+    // between two distinct times among the file's and the source's, so that steps however close
+    // in the file's unit stay apart; 0 (the rounding alone) where there are no two.
+    static double matchTolerance(std::vector<double> times, const std::vector<double>& more) {
+        times.insert(times.end(), more.begin(), more.end());
         std::sort(times.begin(), times.end());
         double least = 0;
         for (std::size_t k = 1; k < times.size(); ++k) {
@@ -390,9 +390,7 @@ private:
         std::vector<double> stated(static_cast<std::size_t>(std::max<Long>(nTime, 0)));
         for (Long p = 1; p <= nTime; ++p)
             stated[static_cast<std::size_t>(p - 1)] = inFile(offset + source(p) * scale);
-        std::vector<double> all = held;
-        all.insert(all.end(), stated.begin(), stated.end());
-        const double tolerance = matchTolerance(all);
+        const double tolerance = matchTolerance(held, stated);
         runs_.clear();
         Long hint = 1;
         for (std::size_t r = 0; r < held.size(); ++r) {

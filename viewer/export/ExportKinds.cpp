@@ -6,8 +6,8 @@ namespace {
 
 constexpr const char* kMeshText = "[to_txt] GridType case = 4 not ready";
 
-constexpr ExportKind kUnknown = {
-    .gridType = kGridNone, .textRefusal = "[to_txt] Unknown GridType:", .timeSerText = true};
+constexpr ExportKind kUnknown = {.gridType = kGridNone,
+                                 .textRefusal = "[to_txt] Unknown GridType:"};
 
 constexpr ExportKind kKinds[] = {
     {.gridType = kGridCells,
@@ -16,8 +16,7 @@ constexpr ExportKind kKinds[] = {
      .latCount = &IKelvad::nCells,
      .textRefusal = "[to_txt] GridType case = 1 not ready",
      .subsetNc = true,
-     .orvNc = true,
-     .timeSerText = true},
+     .orvNc = true},
     {.gridType = kGridRegular,
      .subsetCuts = true,
      .lonCount = &IKelvad::nLon,
@@ -26,15 +25,13 @@ constexpr ExportKind kKinds[] = {
      .textRefusal = "[to_txt] GridType case = 2 not ready",
      .subsetNc = true,
      .orvNc = true,
-     .cir = true,
-     .timeSerText = true},
+     .cir = true},
     {.gridType = kGridBfg,
      .subsetCuts = true,
      .wholeGrid = true,
      .subsetNc = true,
-     .xyuvText = true,
-     .timeSerText = true},
-    // The description of a mesh is not written yet, so neither is a format that needs it.
+     .xyuvText = true},
+    // The description of a mesh is not written yet.
     {.gridType = kGridFeMesh,
      .subsetRefusal = "[SubSetNcDomain] not ready for fe mesh type",
      .textRefusal = kMeshText},
@@ -49,8 +46,7 @@ constexpr ExportKind kKinds[] = {
      .textRefusal = "[to_txt] GridType case = 5 not ready",
      .gmtPointText = true,
      .subsetNc = true,
-     .xyuvText = true,
-     .timeSerText = true},
+     .xyuvText = true},
 };
 
 } // namespace

@@ -37,9 +37,6 @@ struct ExportKind {
     bool orvNc = false;    // the cell layout
     bool cir = false;      // CIR cells
     bool xyuvText = false; // the vector text
-    // The time-series text: its header and dates need the picks' description, which a kind
-    // that refuses the description cannot give.
-    bool timeSerText = false;
 };
 
 // The entry of gridType; an unknown type (kGridNone included) gets the entry that every save

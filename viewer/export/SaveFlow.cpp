@@ -162,8 +162,9 @@ const SaveFormat kFormats[] = {
      .control = "asTimeSerText",
      .caption = "as date, u,v ( text, only for point time ser. file)",
      .filter = "ASCII file(*.txt)|*.txt|All files(*.*)|*.*",
-     // Refused before the file dialog where the description is refused (the meshes).
-     .available = [](const ExportKind& kind) { return kind.timeSerText; },
+     // Its header and dates need the picks' description: refused before the file dialog
+     // where the description is refused (the meshes).
+     .available = [](const ExportKind& kind) { return kind.subsetRefusal == nullptr; },
      .write = [](const SaveTarget& target, Long,
                  const SubsetDescription& sd) { To_TimeSerText(target, sd); }},
 };

@@ -59,8 +59,8 @@ void CheckPicks(IKelvad& nc, const SubsetDescription& sd, const std::string& who
 // The units of the main dataset's time axis as the subset files state them ("hours since
 // 1990-01-01T06:00:00"); "" when the axis has no base date (the source's text is kept then).
 std::string SubsetTimeUnits(IKelvad& nc);
-// Units of a time axis per day, by the unit word's first three letters (DAY, HOU, MIN, SEC); 0
-// for a unit of no fixed length (months, seasons) or none.
+// Units of a time axis per day, by its unit word as TimeUnitOf reads it (days, hours, minutes,
+// seconds, milliseconds); 0 for a unit of no fixed length (months, seasons) or none.
 double UnitsPerDay(const std::string& unitWord);
 // How a cell list's subset file holds its times: as whole numbers (type NC_INT) in the source's
 // unit where every time is whole there; else in the first finer unit (hours, minutes, seconds)
