@@ -294,7 +294,7 @@ SeamFill FillSeamValues(const ReadWindowState& win, const SeamWindow& w, Long nd
     }
     // The runs of columns the read window lacks, read as windows of their own.
     std::vector<VArray<float>> parts(into.size());
-    for (const auto [k0, k1] : {std::pair{int64_t{0}, first}, std::pair{last, m}}) {
+    for (const auto& [k0, k1] : {std::pair{int64_t{0}, first}, std::pair{last, m}}) {
         if (k1 <= k0) continue;
         VArray<Long> start = w.startp, counts = w.countp;
         start(lonDim) = static_cast<Long>(b + k0 * s);
