@@ -526,23 +526,44 @@ bool takeMeshTopology(Kelvad& kv, Long nH, NcfRec& r) {
     return true;
 }
 
+bool timeUnits(const std::string& units);
+bool saysTime(const VariRec& v);
+
+// A time of each position over (a, b): numbers over (a, b) in units that count time, or text
+// (strings over (a, b), chars over (a, b) and their length: no time axis either way). A name
+// of the time list without such units (T in celsius) is no time here.
+bool timeAtEachPosition(const Kelvad& kv, const VariRec& v, Long a, Long b) {
+    const bool text = v.type == NC_CHAR || v.type == NC_STRING;
+    const Long rank = v.type == NC_CHAR ? 3 : 2;
+    if (v.narray != rank || v.arrayDimId(1) != a || v.arrayDimId(2) != b) return false;
+    if (saysTime(v)) return true;
+    return InAliasList(v.name, kv.timeaKa) && (text || timeUnits(attOf(v, "units")));
+}
+
 // Two-dimensional positions over a cell (station) dimension are reports (station reports by
 // hour), not a grid: one position per cell, drawn as a point. A trajectory's positions
 // (trajectory, obs) are points too, whatever the dimensions are called: its observations, the
 // last dimension as of its data, are the cells. Positions over the time axis and another
 // dimension are found to be reports when the positions are read, once the time axis is known;
-// the record dimension alone says nothing (ncks makes any dimension the record dimension).
-bool takeReportList(NcfRec& r) {
+// the record dimension alone says nothing (ncks makes any dimension the record dimension). But
+// positions over the records and another dimension that carry a time each (a surface-report
+// file's char time(report, hour, time_len)) are reports, whose cells move along the records.
+bool takeReportList(const Kelvad& kv, NcfRec& r) {
     const VariRec& lon = r.vari(r.lon_vId);
     const VariRec& lat = r.vari(r.lat_vId);
     if (lon.narray != 2 || lat.narray != 2) return false;
     const Long a = lon.arrayDimId(1), b = lon.arrayDimId(2);
     if (lat.arrayDimId(1) != a || lat.arrayDimId(2) != b) return false;
+    const auto timed = [&] {
+        return firstVar(r, [&](const VariRec& v) { return timeAtEachPosition(kv, v, a, b); }) > 0;
+    };
     Long cells = -1;
     if (featureType(r) == "trajectory")
         cells = b;
     else if (a == r.nCell_dId || b == r.nCell_dId)
         cells = r.nCell_dId;
+    else if ((a == r.UnLimDId || b == r.UnLimDId) && timed())
+        cells = a == r.UnLimDId ? b : a;
     if (cells < 0 || r.node_dId >= 0) return false;
     r.nCell_dId = cells;
     r.nCells = dimSize(r, cells);
@@ -557,7 +578,7 @@ void setLayout(Kelvad& kv, Long nH, NcfRec& r, const LonLatRanks& ranks) {
     if (ranks.lon == 1) {
         if (setOneDimensionalLayout(kv, r)) takeMeshCoordinatesByUnits(kv, nH, r);
     } else if (ranks.lon == 2 || ranks.lon == 3) {
-        if (!takeReportList(r)) setBoundaryFittedLayout(kv, r, ranks.lon);
+        if (!takeReportList(kv, r)) setBoundaryFittedLayout(kv, r, ranks.lon);
     } else {
         throw Unrecognised{"[pickCoordVariables] Array dimension>2 for Lon/Lat vars"};
     }

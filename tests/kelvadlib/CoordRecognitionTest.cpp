@@ -169,6 +169,13 @@ const RecognitionCase kCases[] = {
      "variables: float lon(time, y, x); float lat(time, y, x); double time(time);",
      1, "",
      "GridType=3 iCell_dId=d:y jCell_dId=d:x iMax=3 jMax=4 time_vId=v:time nTime=2"},
+    // The records alone make no reports (ncks --mk_rec_dmn makes any dimension the record
+    // dimension), nor does a time over the records only or a T that is a temperature.
+    {"BoundaryFittedOverTheRecords",
+     "dimensions: y = UNLIMITED; x = 4; strlen = 19;\n"
+     "variables: float lat(y, x); float lon(y, x); char time(y, strlen);\n"
+     "  float T(y, x); T:units = \"celsius\"; float sst(y, x); sst:units = \"degC\";",
+     1, "", "GridType=3 iCell_dId=d:y jCell_dId=d:x iMax=0 jMax=4 nCell_dId=-1"},
     {"BoundaryFittedIndexNames",
      "dimensions: gridj = 3; gridi = 4;\n"
      "variables: float lon(gridj, gridi); float lat(gridj, gridi);",
@@ -217,6 +224,21 @@ const RecognitionCase kCases[] = {
      "variables: float longitude(station); float latitude(station); float temp(station);",
      1, "",
      "GridType=1 nCells=5 nCell_dId=d:station lon_dId=-1 lat_dId=-1 node_dId=-1"},
+    // Positions over the records and another dimension with a time at each of them are
+    // reports, their cells the other dimension: a surface-report file's char time (no time
+    // axis), or times in units that count time.
+    {"ReportsWithATextTimeAtEachPosition",
+     "dimensions: report = UNLIMITED; hour = 4; time_len = 20;\n"
+     "variables: char time(report, hour, time_len); time:units = \"text_time\";\n"
+     "  float lat(report, hour); lat:units = \"degrees_N\";\n"
+     "  float lon(report, hour); lon:units = \"degrees_E\";\n"
+     "  float T(report, hour); T:units = \"celsius\";",
+     1, "", "GridType=1 nCells=4 nCell_dId=d:hour time_dId=-1 TimePick=-1"},
+    {"ReportsWithTimesInUnitsAtEachPosition",
+     "dimensions: rec = UNLIMITED; stn = 3;\n"
+     "variables: float lat(rec, stn); float lon(rec, stn);\n"
+     "  double obs_time(rec, stn); obs_time:units = \"minutes since 1995-03-17\";",
+     1, "", "GridType=1 nCells=3 nCell_dId=d:stn time_dId=-1"},
     // ---- Finite-element mesh, node coordinates (4) ----
     {"FiniteElementMesh",
      "dimensions: node = 6; nele = 4; nface = 3;\n"

@@ -725,6 +725,40 @@ data:
         -790.2, -790.2, -790.2, -790.2, -790.2, -790.2, -790.2, -790.2, -790.2, -790.2, -790.2,
         -790.2 ;
 })cdl";
+// Hourly surface reports in the shape of 950318_sao.cdf: positions over the record dimension
+// (report) and hour, with a char time at each position; the station at an hour changes from
+// report to report, so neighbours in the file lie far apart.
+const char* const kSurfaceReportsCdl =
+    R"cdl(netcdf sao_reports {
+dimensions:
+  report = UNLIMITED ; hour = 4 ; id_len = 12 ; time_len = 20 ;
+variables:
+  float T(report, hour) ;
+    T:_FillValue = -9999.f ; T:long_name = "temperature" ; T:units = "celsius" ;
+  char id(report, hour, id_len) ;
+    id:long_name = "station id" ;
+  float lat(report, hour) ;
+    lat:_FillValue = -9999.f ; lat:long_name = "latitude" ; lat:units = "degrees_N" ;
+  float lon(report, hour) ;
+    lon:_FillValue = -9999.f ; lon:long_name = "longitude" ; lon:units = "degrees_E" ;
+  char time(report, hour, time_len) ;
+    time:units = "text_time" ; time:long_name = "time" ;
+
+// global attributes:
+  :title = "Surface converted data" ; :version = "2.0" ;
+  :history = "Surface converted file from WXP decoders" ; :filetime = "18 MAR 95" ;
+data:
+  T = 15, 8.333333, 18.33333, 21, 24, 6.111111, 7.777778, 12.77778,
+      9.444445, 10, 18.33333, 15 ;
+  id = "NUQ", "ABE", "ABI", "MMMD", "MMMD", "ALB", "BDL", "NUQ", "ABE", "ALO", "BFL", "ABI" ;
+  lat = 37.42, 40.65, 32.42, 20.93, 20.93, 42.75, 41.93, 37.42, 40.65, 42.55, 35.43, 32.42 ;
+  lon = -122.05, -75.43, -99.68, -89.67, -89.67, -73.8, -72.68, -122.05,
+        -75.43, -92.4, -119.05, -99.68 ;
+  time = "1995 03 17 23:45 UTC", "1995 03 18 00:50 UTC", "1995 03 18 01:50 UTC",
+         "1995 03 18 02:45 UTC", "1995 03 17 23:45 UTC", "1995 03 18 00:50 UTC",
+         "1995 03 18 01:50 UTC", "1995 03 18 02:45 UTC", "1995 03 17 23:50 UTC",
+         "1995 03 18 00:50 UTC", "1995 03 18 01:45 UTC", "1995 03 18 02:51 UTC" ;
+})cdl";
 // clang-format on
 
 struct Shape {
@@ -782,6 +816,8 @@ const Shape kShapes[] = {
     {"StationSeries", kStationSeriesCdl, NcFormat::Netcdf4, kGridCells, "lon", "lat", "time", "", "nCells=3", 3, 0, "2023-01-01", "2023-01-01 12:00:00", {5.33, 18.93, 59.94, 69.65}},
     // A curvilinear grid whose first dimension ncks made the record dimension.
     {"CurvilinearRecordRows", kCurvilinearRecordRowsCdl, NcFormat::Netcdf4, kGridBfg, "lon", "lat", "time", "", "iMax=3 jMax=4", 2, 0, "2021-01-01", "2021-01-01 03:00:00", {5, 8.4, 40, 42.3}},
+    // Reports by the record dimension with a text time at each: points, no time axis.
+    {"SurfaceReports", kSurfaceReportsCdl, NcFormat::Classic, kGridCells, "lon", "lat", "", "", "nCells=4", 0, 0, "", "", {-122.05f, -72.68f, 20.93f, 42.75f}},
     {"StationReports", kStationReportsCdl, NcFormat::Netcdf4, kGridCells, "lon", "lat", "obs_time", "", "nCells=3", 2, 0, "2022-05-01 06:00:00", "2022-05-01 07:00:00", {-70.8, 151.2, -33.9, 49}},
     {"MpasSurfacePressure", kMpasPressureCdl, NcFormat::Netcdf4, kGridCells, "lonCell", "latCell", "", "", "nCells=4", 0, 0, "", "", {250, 253, 40, 43}},
     {"MpasSurfacePressureFixed", kMpasPressureFixedCdl.c_str(), NcFormat::Netcdf4, kGridCells, "lonCell", "latCell", "", "", "nCells=4", 0, 0, "", "", {250, 253, 40, 43}},
@@ -1086,6 +1122,23 @@ TEST_F(ShapeFiles, DriftersHaveEachStepsPositions) {
     ASSERT_EQ(k->FillLonLatAt(lon, lat, 2, false), 1) << k->ErrorMessage();
     EXPECT_FLOAT_EQ(lon(1), -29);
     EXPECT_EQ(lon(2), NC_FILL_FLOAT);
+}
+
+// Surface reports move along the records: row k holds the positions of report k, each hour
+// one point; the grid whose rows are the records stays put.
+TEST_F(ShapeFiles, SurfaceReportsMoveAlongTheRecords) {
+    open(std::string("SurfaceReports"));
+    EXPECT_EQ(k->dimeName(k->nCelldId() + 1), "hour");
+    EXPECT_EQ(k->dimeName(k->MovingdId() + 1), "report");
+    VArray<float> lon, lat;
+    ASSERT_EQ(k->FillLonLatAt(lon, lat, 2, false), 1) << k->ErrorMessage();
+    EXPECT_EQ(items(lon), (std::vector<float>{-89.67f, -73.8f, -72.68f, -122.05f}));
+    EXPECT_EQ(items(lat), (std::vector<float>{20.93f, 42.75f, 41.93f, 37.42f}));
+    EXPECT_EQ(k->FillLonLatAt(lon, lat, 4, false), -1);
+
+    k.reset(CreateKelvad());
+    open(std::string("CurvilinearRecordRows"));
+    EXPECT_EQ(k->MovingdId(), -1);
 }
 
 // Cells that stay where they are do not move.
