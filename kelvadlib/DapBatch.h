@@ -87,9 +87,10 @@ enum class DapGet {
 DapGet DapHttpGet(const std::string& url, std::string& body, std::string& why, std::size_t limit,
                   double stallSeconds = 0);
 
-// A DDS, the text that describes a dataset, takes some bytes a variable: one longer than this
-// is no DDS a dataset could need.
-constexpr std::size_t kDapMostDdsBytes = std::size_t{4} << 20;
+// A DDS, the text that describes a dataset, takes some bytes a variable, and an aggregation
+// of tens of thousands of variables sends some megabytes of it: one longer than this is no DDS
+// a dataset could need. The time-out (stallSeconds) bounds the wait for it besides.
+constexpr std::size_t kDapMostDdsBytes = std::size_t{64} << 20;
 
 // GET of the DDS of the DAP2 dataset at url (as DapDatasetUrl gives it), bounded as
 // DapHttpGet is by kDapMostDdsBytes and stallSeconds. Made before netCDF-C is given the URL,

@@ -14,6 +14,7 @@
 #include "viewer/export/SafeOutput.h"
 #include "viewer/export/SubsetDescription.h"
 #include "viewer/export/SubsetWriter.h"
+#include "viewer/export/TimeTolerance.h"
 #include "viewer/map/SharedState.h"
 
 #include <algorithm>
@@ -295,20 +296,23 @@ private:
             asHeld.push_back(inFile(stated.back()));
         }
         const double tolerance = matchTolerance(held, asHeld);
+        std::vector<double> all(held);
+        all.insert(all.end(), stated.begin(), stated.end());
+        const double wholeTolerance = WholeTolerance(all);
         times_.clear();
         for (Long i = 1; i <= n; ++i) {
             const Long position = sd_.startSub(recordPos_) + (i - 1) * sd_.strideSub(recordPos_);
             const std::string step = "step" + Str(position) + " of the source: " + tv.name + " =";
             const double exact = stated[static_cast<std::size_t>(i - 1)];
             const double t = asHeld[static_cast<std::size_t>(i - 1)];
-            // Whole within a millionth of the unit: what the arithmetic of the units leaves.
-            if (wholeTimes() && !sameTime(t, exact, 1e-6))
+            double whole = 0;
+            if (wholeTimes() && !WholeTime(exact, wholeTolerance, whole))
                 refuse("[AppendNc] The time step " + nc_.DatePicked(position, 1) +
                        " is no whole number in the time units of the target file, whose " +
                        tv.name + " holds whole numbers only:" + kCrLf + kCrLf + step + Str(exact) +
                        " " + tv.units + kCrLf + kCrLf + "Nothing was appended.");
             for (std::size_t r = 0; r < held.size(); ++r) {
-                if (!sameTime(held[r], t, tolerance)) continue;
+                if (!SameTime(held[r], t, tolerance)) continue;
                 refuse("[AppendNc] The target file holds the time step " +
                        nc_.DatePicked(position, 1) + " already:" + kCrLf + kCrLf + step + Str(t) +
                        " " + tv.units + " (record" + Str(static_cast<Long>(r + 1)) +
@@ -333,27 +337,11 @@ private:
         return type == NC_FLOAT ? static_cast<double>(static_cast<float>(t)) : t;
     }
 
-    // Two times apart by no more than the rounding of their arithmetic.
-    static double roundingOf(double a, double b) {
-        return 1e-12 * std::max(std::fabs(a), std::fabs(b));
-    }
-
-    // How far apart two times may be and still be one step: a millionth of the least distance
-    // between two distinct times among the file's and the source's, so that steps however close
-    // in the file's unit stay apart; 0 (the rounding alone) where there are no two.
+    // How far apart two times may be and still be one step (StepTolerance over the file's and
+    // the source's times).
     static double matchTolerance(std::vector<double> times, const std::vector<double>& more) {
         times.insert(times.end(), more.begin(), more.end());
-        std::sort(times.begin(), times.end());
-        double least = 0;
-        for (std::size_t k = 1; k < times.size(); ++k) {
-            const double d = times[k] - times[k - 1];
-            if (d > roundingOf(times[k], times[k - 1]) && (least == 0 || d < least)) least = d;
-        }
-        return 1e-6 * least;
-    }
-
-    static bool sameTime(double a, double b, double tolerance) {
-        return std::fabs(a - b) <= std::max(tolerance, roundingOf(a, b));
+        return StepTolerance(std::move(times));
     }
 
     // The values of the file's time variable.
@@ -398,7 +386,7 @@ private:
             // Records mostly follow the source's order: look on from the last one found.
             for (Long k = 0; k < nTime && found == 0; ++k) {
                 const Long p = (hint - 1 + k) % nTime + 1;
-                if (sameTime(stated[static_cast<std::size_t>(p - 1)], held[r], tolerance))
+                if (SameTime(stated[static_cast<std::size_t>(p - 1)], held[r], tolerance))
                     found = p;
             }
             if (found == 0)

@@ -10,9 +10,11 @@
 #include "runtime/Strings.h"
 #include "runtime/Text.h"
 #include "viewer/export/SubsetWindow.h"
+#include "viewer/export/TimeTolerance.h"
 #include "viewer/map/SharedState.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -80,6 +82,15 @@ Integer seasonsOrMonths(bool seasons, Long nTime, const SubsetWindowState& win, 
     return 1;
 }
 
+// The refusal of step i, elapsed minutes after the first, which falls between whole minutes.
+std::string betweenMinutes(const TimeAxisSource& src, Calendar cal, Long i, double elapsed) {
+    return std::string("[recasttime] The time axis cannot be written in minutes since "
+                       "2000-01-01:") +
+           kCrLf + kCrLf + "its step" + Str(i) + " (" +
+           CalendarDateText(cal, Date(src.start.serial + elapsed / 1440)) + ", time =" +
+           Str(src.time(i)) + " " + src.unit + ") falls between two whole minutes.";
+}
+
 // Days, hours, minutes and seconds: each value converted from the first step's date. The
 // dates of the axis's calendar must come out as the same dates in the file's count.
 Integer converted(const TimeAxisSource& src, double minutesPerUnit, const SubsetWindowState& win,
@@ -90,9 +101,20 @@ Integer converted(const TimeAxisSource& src, double minutesPerUnit, const Subset
     const Long startRel = minutesSince2000(s.year, s.month, s.day, s.hour, s.minute);
     const double t1 = src.time(1);
     axis.RecastMinutes.ReDim(1, nTime);
+    std::vector<double> exact;
+    for (Long i = 1; i <= nTime; ++i)
+        exact.push_back(startRel + s.second / 60.0 + (src.time(i) - t1) * minutesPerUnit);
+    const double tolerance = WholeTolerance(exact);
     for (Long i = 1; i <= nTime; ++i) {
         const double elapsed = (src.time(i) - t1) * minutesPerUnit;
-        axis.RecastMinutes(i) = CLng(elapsed + startRel);
+        // The file holds whole minutes: a step between two is refused, never rounded. (Minutes
+        // beyond a Long overflow here, and are refused as such.)
+        const double minutes = exact[static_cast<std::size_t>(i - 1)];
+        const Long nearest = CLng(minutes);
+        double whole = 0;
+        if (!WholeTime(minutes, tolerance, whole))
+            throw Refused{betweenMinutes(src, cal, i, elapsed)};
+        axis.RecastMinutes(i) = nearest;
         // Where the step falls in its own calendar, and whether that is the same moment.
         const Date at(src.start.serial + elapsed / 1440);
         const CalendarTime c = CalendarTimeOf(cal, at);

@@ -7,8 +7,9 @@
 // become consecutive season or month starts from January of the stored window's year ("Subset
 // from Ini"), or of 2000 while no window is loaded. An axis that cannot be stated in minutes
 // since 2000-01-01 is refused with a message, and nothing is to be written from it: another
-// unit, minutes beyond a Long, or a calendar whose dates the conversion from the first step
-// would not keep (a noleap axis across a 29 February, a 360_day axis across a month's 30th).
+// unit, minutes beyond a Long, a step between two whole minutes (which is never rounded onto
+// one, by the rule of TimeTolerance), or a calendar whose dates the conversion from the first
+// step would not keep (a noleap axis across a 29 February, a 360_day axis across a month's 30th).
 #include "runtime/Date.h"
 #include "runtime/Types.h"
 #include "runtime/VArray.h"

@@ -16,6 +16,7 @@
 #include "viewer/export/SafeOutput.h"
 #include "viewer/export/SubsetDescription.h"
 #include "viewer/export/TimeText.h"
+#include "viewer/export/TimeTolerance.h"
 #include "viewer/map/SharedState.h"
 
 #include <algorithm>
@@ -164,47 +165,23 @@ double UnitsPerDay(const std::string& unitWord) {
     return TimeUnitsPerDay(TimeUnitOf(unitWord));
 }
 
-namespace {
-
-constexpr double kLongMax = 2147483647.0;
-
-// Every time times factor a whole number that a Long holds (within rounding of the source's
-// doubles); with rounded, merely held once rounded and no two of them equal.
-bool wholeTimes(const double* times, std::size_t n, double factor, bool rounded) {
-    std::vector<double> kept;
-    kept.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const double t = times[i] * factor;
-        const double r = std::nearbyint(t);
-        if (!std::isfinite(t) || std::fabs(r) > kLongMax) return false;
-        if (!rounded && std::fabs(t - r) > std::max(1e-9, 1e-12 * std::fabs(t))) return false;
-        kept.push_back(r);
-    }
-    if (!rounded) return true;
-    std::sort(kept.begin(), kept.end());
-    return std::adjacent_find(kept.begin(), kept.end()) == kept.end();
-}
-
-} // namespace
-
 CellTimeLayout ChooseCellTimeLayout(const std::string& unitWord, const double* times,
                                     std::size_t n) {
-    CellTimeLayout layout;
-    if (wholeTimes(times, n, 1, false)) {
-        layout.type = NC_INT;
-        return layout;
-    }
+    const std::vector<double> own(times, times + n);
+    if (AllWholeTimes(own)) return {NC_INT, 1, ""};
     const double perDay = UnitsPerDay(unitWord);
-    if (perDay <= 0) return layout;
+    if (perDay <= 0) return {};
     for (const TimeUnit finer : {TimeUnit::Hour, TimeUnit::Minute, TimeUnit::Second}) {
         const double finerPerDay = TimeUnitsPerDay(finer);
         if (finerPerDay <= perDay) continue;
         const double factor = finerPerDay / perDay;
-        if (wholeTimes(times, n, factor, false) ||
-            (finer == TimeUnit::Second && wholeTimes(times, n, factor, true)))
-            return {NC_INT, factor, TimeUnitWord(finer)};
+        std::vector<double> scaled(own);
+        for (double& t : scaled)
+            t *= factor;
+        if (AllWholeTimes(scaled)) return {NC_INT, factor, TimeUnitWord(finer)};
     }
-    return layout;
+    // Between whole seconds: the source's own values, none of them rounded.
+    return {};
 }
 
 void WindowOf(IKelvad& nc, const SubsetDescription& sd, Long v, Long slot, VArray<Long>& start,
@@ -378,9 +355,17 @@ void SubsetWriter::defineDimensions(NcOut& out) {
 }
 
 CellTimeLayout SubsetWriter::cellTimes() const {
-    const double* times = sd_.nTimeSub > 0 ? &sd_.timeSub(1) : nullptr;
-    CellTimeLayout layout = ChooseCellTimeLayout(
-        nc_.timeUnit(1), times, static_cast<std::size_t>(std::max<Long>(sd_.nTimeSub, 0)));
+    // Chosen on every step of the source besides the cut's, so that any step of it appended
+    // later is held as these are.
+    std::vector<double> times;
+    for (Long i = 1; i <= sd_.nTimeSub; ++i)
+        times.push_back(sd_.timeSub(i));
+    const Long nTime = nc_.nTime(1);
+    if (nTime >= 1) {
+        VArray<double> axis(1, nTime);
+        if (nc_.FillTime(axis, 1) >= 0) times.insert(times.end(), axis.data(), axis.data() + nTime);
+    }
+    CellTimeLayout layout = ChooseCellTimeLayout(nc_.timeUnit(1), times.data(), times.size());
     // A finer unit needs a base date to be stated with.
     if (!layout.unitWord.empty() && SubsetTimeUnits(nc_).empty()) layout = {};
     return layout;

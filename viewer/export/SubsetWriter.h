@@ -63,10 +63,9 @@ std::string SubsetTimeUnits(IKelvad& nc);
 // seconds, milliseconds); 0 for a unit of no fixed length (months, seasons) or none.
 double UnitsPerDay(const std::string& unitWord);
 // How a cell list's subset file holds its times: as whole numbers (type NC_INT) in the source's
-// unit where every time is whole there; else in the first finer unit (hours, minutes, seconds)
-// where every time is whole, or in seconds rounded while no two steps then share a value; else
-// as doubles in the source's unit. The times in the file are the source's times times factor,
-// rounded when whole.
+// unit where every time is whole there (AllWholeTimes); else in the first finer unit (hours,
+// minutes, seconds) where every time is whole; else as doubles in the source's unit, so that no
+// time is rounded. The times in the file are the source's times times factor.
 struct CellTimeLayout {
     nc_type type = NC_DOUBLE;
     double factor = 1;
@@ -123,7 +122,7 @@ private:
     std::vector<int> definePicks(NcOut& out);
     void writeCoordinate(NcOut& out, const Written& w);
     nc_type typeOf(Role role, nc_type own) const;
-    // The layout of the times of a cell list's file, chosen from the cut's times.
+    // The layout of the times of a cell list's file, chosen from the source's times.
     CellTimeLayout cellTimes() const;
     std::vector<int> dimsOf(Long v, Long slot) const;
     void message(const std::string& text) const;

@@ -5,6 +5,8 @@
 // The binary's own rc file sets short time-outs: 10 s a request, and so 15 s for a call.
 #include "tests/kelvadlib/http/ServedSamples.h"
 
+#include "kelvadlib/DapBatch.h"
+
 #include <functional>
 
 namespace {
@@ -69,7 +71,9 @@ TEST_F(ServerLimits, ADdsWithoutEndIsRefusedAtItsLengthOrItsTimeOut) {
     ASSERT_NE(k, nullptr);
     // Declarations as fast as they are taken: refused at the DDS's bound, in bytes, at once
     // (netCDF-C's client took such a DDS for the whole time-out, gigabytes of it).
-    refusedAtOnce([&] { server.floodDds(); }, "The server's DDS is longer than the 4194304 bytes",
+    refusedAtOnce([&] { server.floodDds(); },
+                  "The server's DDS is longer than the " + std::to_string(kDapMostDdsBytes) +
+                      " bytes",
                   "Unable to open " + url);
     // One declaration a tenth of a second: the request's time-out ends it, and the server
     // did answer, without end.

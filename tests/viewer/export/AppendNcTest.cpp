@@ -10,6 +10,7 @@
 #include "viewer/export/CreateNc.h"
 #include "viewer/export/SubsetWriter.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -309,8 +310,8 @@ TEST_F(AppendNcTest, AVariableAppendedAfterStepsHoldsEveryRecord) {
     EXPECT_EQ(fills, 0);
 }
 
-// A cell list's times are whole numbers in the file: in the source's unit where they are whole,
-// else in a finer unit from the same origin, so that no two steps share a value.
+// A cell list's times are whole numbers in the file where they are whole: in the source's unit,
+// else in a finer unit from the same origin; else doubles in the source's unit, never rounded.
 TEST(CellTimeLayoutTest, WholeUnitsOrAFinerOne) {
     struct Case {
         const char* unit;
@@ -324,9 +325,12 @@ TEST(CellTimeLayoutTest, WholeUnitsOrAFinerOne) {
         {"days", {0, 0.25, 0.5, 0.75}, NC_INT, 24, "hours"},
         {"days", {0, 1.0 / 1440, 2.0 / 1440}, NC_INT, 1440, "minutes"},
         {"hours", {0, 0.5}, NC_INT, 60, "minutes"},
-        {"days", {0, 1.5 / 86400}, NC_INT, 86400, "seconds"}, // seconds, rounded apart
-        {"seconds", {0, 0.5}, NC_DOUBLE, 1, ""},             // nothing finer
-        {"days", {0, 1e-7, 2e-7}, NC_DOUBLE, 1, ""},         // rounded seconds would meet
+        {"days", {0, 10.0 / 86400, 20.0 / 86400}, NC_INT, 86400, "seconds"},
+        {"days", {0, 1.5 / 86400}, NC_DOUBLE, 1, ""},      // between whole seconds
+        {"days", {0, 0.0001, 0.0002}, NC_DOUBLE, 1, ""},   // 8.64 s apart
+        {"days", {0, 1, 2 + 0.5 / 86400}, NC_DOUBLE, 1, ""}, // one step between seconds
+        {"seconds", {0, 0.5}, NC_DOUBLE, 1, ""},           // nothing finer
+        {"days", {0, 1e-7, 2e-7}, NC_DOUBLE, 1, ""},       // rounded, the steps would meet
         {"months", {0, 0.5}, NC_DOUBLE, 1, ""},              // no fixed length
         {"days", {0, 3e9}, NC_DOUBLE, 1, ""},                // beyond a Long
     };
@@ -373,15 +377,64 @@ TEST_F(AppendNcTest, CellListTimesBetweenWholeDaysKeepTheirSteps) {
         EXPECT_EQ(back->DatePicked(k, 1), Data.clsNC->DatePicked(k, 1)) << k;
 }
 
-// A cell list whose times are whole days holds them as whole numbers: a step between whole
-// days is refused by its name and nothing is written (not rounded onto another day, which a
-// later step would then meet as a repeat); a whole day is appended after it.
+// A cell list's first step saved and then given the next two: the times read back with
+// netCDF-C as the source has them, whole seconds as whole numbers, steps between whole seconds
+// as the source's doubles (never rounded to a second, nor held in whole days from the first
+// step alone, which the next steps' append would then refuse), and the dataset library dates
+// every record as the source's step.
+TEST_F(AppendNcTest, CellListTimesBetweenWholeSecondsAreKeptAndAppendedTo) {
+    struct Case {
+        const char* what;
+        double step; // days
+        const char* type;
+        const char* units;
+        double perDay; // the file's values are the source's times times this
+    };
+    const Case cases[] = {
+        {"whole seconds", 10.0 / 86400, "time(4:time)", "seconds since 2005-07-01", 86400},
+        {"8.64 s", 0.0001, "time(6:time)", "days since 2005-07-01", 1},
+        {"1.5 s", 1.5 / 86400, "time(6:time)", "days since 2005-07-01", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReleaseKelvad();
+        ui.boxes.clear();
+        fs::remove(target);
+        const Values days{0, c.step, 2 * c.step, 3 * c.step};
+        const std::string source = makeStationsTarget(days, 1);
+        ASSERT_FALSE(HasFailure());
+        EXPECT_EQ(NcRead(target).vars().front(), c.type);
+        EXPECT_EQ(NcRead(target).attText("time", "units"), c.units);
+
+        pick({"temp"});
+        wholeRows();
+        row(1, 2, 3, 1);
+        ASSERT_EQ(append(), 1) << testing::PrintToString(messages());
+        Values want;
+        for (std::size_t k = 0; k < 3; ++k)
+            want.push_back(c.perDay == 1 ? days[k] : std::nearbyint(days[k] * c.perDay));
+        EXPECT_EQ(NcRead(target).values("time"), want);
+        EXPECT_EQ(NcRead(target).values("temp", {1, 0}, {2, 3}, {1, 1}),
+                  NcRead(source).values("temp", {1, 0}, {2, 3}, {1, 1}));
+        std::unique_ptr<IKelvad> back(CreateKelvad());
+        ASSERT_EQ(back->Initialize(target), 1) << back->ErrorMessage();
+        for (Long k = 1; k <= 3; ++k)
+            EXPECT_EQ(back->DatePicked(k, 1), Data.clsNC->DatePicked(k, 1)) << k;
+    }
+}
+
+// A cell list whose times are whole days holds them as whole numbers: a step of another source
+// between whole days is refused by its name and nothing is written (not rounded onto another
+// day, which a later step would then meet as a repeat); a whole day is appended after it.
 TEST_F(AppendNcTest, AStepBetweenTheWholeTimesOfTheFileIsRefused) {
-    const std::string source = makeStationsTarget({0, 1, 2, 2.5, 3, 1.5}, 3);
+    makeStationsTarget({0, 1, 2, 3}, 3);
     ASSERT_FALSE(HasFailure());
     ASSERT_EQ(NcRead(target).vars().front(), "time(4:time)"); // whole numbers (NC_INT)
     ASSERT_EQ(NcRead(target).values("time"), (Values{0, 1, 2}));
     ASSERT_EQ(NcRead(target).attText("time", "units"), "days since 2005-07-01");
+    const std::string source = StationsAt(dir.file("later.nc"), {0, 1, 2, 2.5, 3, 1.5});
+    ReleaseKelvad();
+    load(source);
 
     const std::string before = readFile(target);
     for (const Long step : {4, 6}) {

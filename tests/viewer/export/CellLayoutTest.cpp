@@ -278,6 +278,28 @@ TEST_F(CellLayoutTest, TheTimeAxisIsInMinutesSince2000) {
          "its 360_day calendar has dates that a count from its first step would not keep "
          "(step 3, 2000-02-30)."},
         {"fortnights since 2000-01-01", "", {0, 1, 2, 3}, {}, "Unexpected time unit:\r\n\r\n"},
+        // Between whole minutes: refused by the step, never rounded onto a minute.
+        {"days since 2000-01-01",
+         "",
+         {0, 0.0001, 0.0002, 0.0003},
+         {},
+         "[recasttime] The time axis cannot be written in minutes since 2000-01-01:\r\n\r\n"
+         "its step 2 (2000-01-01 00:00:09, time = .0001 days) falls between two whole "
+         "minutes."},
+        {"seconds since 2000-01-01",
+         "",
+         {0, 60, 90, 120},
+         {},
+         "[recasttime] The time axis cannot be written in minutes since 2000-01-01:\r\n\r\n"
+         "its step 3 (2000-01-01 00:01:30, time = 90 seconds) falls between two whole "
+         "minutes."},
+        {"minutes since 2000-01-01 00:00:30",
+         "",
+         {0, 1, 2, 3},
+         {},
+         "[recasttime] The time axis cannot be written in minutes since 2000-01-01:\r\n\r\n"
+         "its step 1 (2000-01-01 00:00:30, time = 0 minutes) falls between two whole "
+         "minutes."},
     };
     const std::string out = dir.file("out.nc");
     for (const Case& c : cases) {

@@ -1,0 +1,46 @@
+#include "viewer/export/TimeTolerance.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Two times apart by no more than the rounding of their arithmetic.
+double roundingOf(double a, double b) {
+    return 1e-12 * std::max(std::fabs(a), std::fabs(b));
+}
+
+constexpr double kLongMax = 2147483647.0;
+
+} // namespace
+
+double StepTolerance(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    double least = 0;
+    for (std::size_t k = 1; k < times.size(); ++k) {
+        const double d = times[k] - times[k - 1];
+        if (d > roundingOf(times[k], times[k - 1]) && (least == 0 || d < least)) least = d;
+    }
+    return 1e-6 * least;
+}
+
+bool SameTime(double a, double b, double tolerance) {
+    return std::fabs(a - b) <= std::max(tolerance, roundingOf(a, b));
+}
+
+double WholeTolerance(const std::vector<double>& times) {
+    const double step = StepTolerance(times);
+    return step > 0 ? std::min(1e-6, step) : 1e-6;
+}
+
+bool WholeTime(double t, double tolerance, double& whole) {
+    whole = std::nearbyint(t);
+    return std::isfinite(t) && std::fabs(whole) <= kLongMax && SameTime(t, whole, tolerance);
+}
+
+bool AllWholeTimes(const std::vector<double>& times) {
+    const double tolerance = WholeTolerance(times);
+    double whole = 0;
+    return std::all_of(times.begin(), times.end(),
+                       [&](double t) { return WholeTime(t, tolerance, whole); });
+}
