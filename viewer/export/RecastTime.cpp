@@ -13,6 +13,9 @@
 #include "viewer/export/TimeTolerance.h"
 #include "viewer/map/SharedState.h"
 
+#include <netcdf.h>
+
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -104,7 +107,13 @@ Integer converted(const TimeAxisSource& src, double minutesPerUnit, const Subset
     std::vector<double> exact;
     for (Long i = 1; i <= nTime; ++i)
         exact.push_back(startRel + s.second / 60.0 + (src.time(i) - t1) * minutesPerUnit);
-    const double tolerance = WholeTolerance(exact);
+    // A single's times are whole to its own precision: the minute nearest the stored value is
+    // the time its writer meant (the first step's, from which the start date comes, too).
+    double tolerance = WholeTolerance(exact);
+    if (src.single) {
+        std::vector<double> raw(src.time.data(), src.time.data() + nTime);
+        tolerance = std::max(tolerance, SinglePrecision(raw) * std::fabs(minutesPerUnit));
+    }
     for (Long i = 1; i <= nTime; ++i) {
         const double elapsed = (src.time(i) - t1) * minutesPerUnit;
         // The file holds whole minutes: a step between two is refused, never rounded. (Minutes
@@ -178,6 +187,7 @@ Integer recasttime(RecastAxis& axis) {
     src.unit = nc.timeUnit(1);
     src.calendar = nc.GetAttVbyVarNumbyAttname(nc.TimevId(1), "calendar", 1);
     src.start = nc.startDate(1);
+    src.single = nc.variType(nc.TimevId(1)) == NC_FLOAT;
     const Long nTime = nc.nTime(1);
     if (nTime >= 1) {
         src.time.ReDim(1, nTime);

@@ -34,6 +34,7 @@ struct TimeAxisSource {
     std::string calendar; // its "calendar" attribute
     Date start;           // the date of its first step, in that calendar
     VArray<double> time;  // its raw values, 1 To nTime
+    bool single = false;  // held as singles (float), whose precision the raw values carry
 };
 
 // The year from whose January a seasonal or monthly axis runs: the loaded window's, or 2000

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -36,6 +37,14 @@ double WholeTolerance(const std::vector<double>& times) {
 bool WholeTime(double t, double tolerance, double& whole) {
     whole = std::nearbyint(t);
     return std::isfinite(t) && std::fabs(whole) <= kLongMax && SameTime(t, whole, tolerance);
+}
+
+double SinglePrecision(const std::vector<double>& times) {
+    double largest = 0;
+    for (const double t : times)
+        if (std::isfinite(t)) largest = std::max(largest, std::fabs(t));
+    const float f = static_cast<float>(largest);
+    return static_cast<double>(std::nextafter(f, std::numeric_limits<float>::infinity()) - f);
 }
 
 bool AllWholeTimes(const std::vector<double>& times) {

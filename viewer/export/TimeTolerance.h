@@ -21,5 +21,9 @@ double WholeTolerance(const std::vector<double>& times);
 // when it is none.
 bool WholeTime(double t, double tolerance, double& whole);
 
+// The distance between two neighbouring singles at the largest magnitude among times: how far a
+// time held as a single may lie from the one its writer meant.
+double SinglePrecision(const std::vector<double>& times);
+
 // Every time of times such a whole number (none of them rounded): false when one is not.
 bool AllWholeTimes(const std::vector<double>& times);

@@ -45,13 +45,14 @@ bool tHole(int y, int x) {
 std::string CellFixture(const std::string& path,
                         const std::string& units = "hours since 2001-02-27 18:00:00",
                         const std::string& calendar = "",
-                        const std::vector<double>& times = {0, 6, 12, 18}) {
+                        const std::vector<double>& times = {0, 6, 12, 18},
+                        nc_type timeType = NC_DOUBLE) {
     NcBuilder nc(path);
     nc.unlimitedDim("time", times.size());
     nc.dim("depth", 2);
     nc.dim("lat", 3);
     nc.dim("lon", 4);
-    auto& time = nc.var("time", NC_DOUBLE, {"time"});
+    auto& time = nc.var("time", timeType, {"time"});
     time.att("units", units);
     if (!calendar.empty()) time.att("calendar", calendar);
     time.values(times);
@@ -98,8 +99,9 @@ protected:
 
     void loadCells(const std::string& units = "hours since 2001-02-27 18:00:00",
                    const std::string& calendar = "",
-                   const std::vector<double>& times = {0, 6, 12, 18}) {
-        src = CellFixture(dir.file("cells.nc"), units, calendar, times);
+                   const std::vector<double>& times = {0, 6, 12, 18},
+                   nc_type timeType = NC_DOUBLE) {
+        src = CellFixture(dir.file("cells.nc"), units, calendar, times, timeType);
         load(src);
     }
 
@@ -251,6 +253,7 @@ TEST_F(CellLayoutTest, TheTimeAxisIsInMinutesSince2000) {
         std::vector<double> times;
         std::vector<double> minutes; // empty: refused
         std::string refusal;
+        nc_type type = NC_DOUBLE;
     };
     const std::vector<Case> cases = {
         {"days since 1999-12-31", "", {0, 1, 1.5, 2}, {-1440, 0, 720, 1440}, ""},
@@ -300,13 +303,22 @@ TEST_F(CellLayoutTest, TheTimeAxisIsInMinutesSince2000) {
          "[recasttime] The time axis cannot be written in minutes since 2000-01-01:\r\n\r\n"
          "its step 1 (2000-01-01 00:00:30, time = 0 minutes) falls between two whole "
          "minutes."},
+        // Hourly days since 1900 held as singles, which near 36524 days keep 1/256 day (5.6
+        // minutes): the axis is carried, each step at the minute nearest what its single holds
+        // (01:01:52.5 and 01:58:07.5 as the singles hold them), never refused as between minutes.
+        {"days since 1900-01-01",
+         "",
+         {36524, 36524 + 1 / 24.0, 36524 + 2 / 24.0, 36524 + 3 / 24.0},
+         {0, 62, 118, 180},
+         "",
+         NC_FLOAT},
     };
     const std::string out = dir.file("out.nc");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.units + std::string(" ") + c.calendar);
         ReleaseKelvad();
         ui.boxes.clear();
-        loadCells(c.units, c.calendar, c.times);
+        loadCells(c.units, c.calendar, c.times, c.type);
         pick({"water_temp"});
         wholeRows();
         row(2, 1, 1, 1); // one level
