@@ -178,6 +178,7 @@ Long Picture::pixel(int x, int y) const {
 
 void Picture::Cls() {
     image_.fill(pixelOfColor(backColor_));
+    ++clears_;
     currentX_ = 0;
     currentY_ = 0;
     if (recording_) record(baseRecord(DrawKind::Cls, backColor_));

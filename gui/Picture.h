@@ -161,6 +161,9 @@ public:
 
     // Methods.
     void Cls();
+    // How many times Cls has run: a figure drawn in invert mode is erased by drawing it again
+    // only while no Cls came in between.
+    unsigned long Clears() const { return clears_; }
     // Line (x1, y1)-(x2, y2), colour, B or BF; the colour defaults to ForeColor. The current
     // point moves to (x2, y2).
     void Line(double x1, double y1, double x2, double y2, std::optional<Long> color = {},
@@ -245,6 +248,7 @@ private:
     int drawMode_ = kDrawCopyPen;
     float currentX_ = 0;
     float currentY_ = 0;
+    unsigned long clears_ = 0;
     std::string fontName_ = "DejaVu Sans";
     float fontSize_ = 8;
     bool fontBold_ = false;

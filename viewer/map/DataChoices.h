@@ -15,6 +15,11 @@ inline void SetTimeStep(Long step) {
 inline void SetLevel(Long level) {
     Data.CurLevel = level;
 }
+// The step or level that a drawing takes for value on an axis of last entries (last > 0): held
+// within 1..last, so that 0 (none chosen yet) draws the first.
+inline Long StepOnAxis(Long value, Long last) {
+    return value < 1 ? 1 : (value > last ? last : value);
+}
 // No pick in force (the picks last made stay behind the count).
 inline void ClearPicks() {
     Data.PickCount = 0;

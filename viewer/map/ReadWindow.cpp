@@ -402,3 +402,8 @@ Long CalculateGridScalar(Long nvar, Long nNc) {
     }
     return result;
 }
+
+Long CalculatePickWindow() {
+    const PickItem& first = Data.Picks(1);
+    return CalculateGridScalar(first.varNumber, MaxL(first.datasetIndex, 1));
+}

@@ -86,6 +86,8 @@ MemoryOrderBoxes& defaultOrderBoxes();
 // the variable's own facts (rank, longitude/latitude order, dimension ids) are asked of nNc,
 // the slot the variable lives in (a pick from the second file passes its own slot).
 Long CalculateGridScalar(Long nvar, Long nNc = 1);
+// The window of the plot: CalculateGridScalar of the first pick, in its own dataset.
+Long CalculatePickWindow();
 
 // The windows of the grid kinds (their entries in GridKinds.h name them), each a ReadWindowSetup.
 // Cell lists and meshes: the index range from the first to the last point in the view.

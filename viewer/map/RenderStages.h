@@ -261,6 +261,11 @@ struct TimeLoopOptions {
     bool pinStep = true;       // startp(timePos) := step
     bool coastline = true;     // DrawCoast after each step when CoastFlag is 1
     Long timeStride = 1;       // steps from one drawing to the next (1 or more)
+    // The read window of a new view: a zoom, zoom-out, pan or resize let in between two steps
+    // changed what the picture shows. Empty: the window stays (a whole point list, or sums
+    // over the points of the window the loop started with); only the transform follows.
+    // False ends the loop (it has shown its message).
+    std::function<bool(RenderContext& rc)> newView;
 };
 // The body of one step: read, range and draw it. False ends the loop with the result -1 (the
 // body has shown its message).
@@ -268,14 +273,20 @@ using StepBody = std::function<bool(RenderContext& rc, Long step)>;
 // Runs the steps after the one in the step box (a box at or beyond the last step, empty or no
 // number starts after step 1) up to nTime (asked before each step), timeStride apart: while
 // step + timeStride does not pass nTime, per step Cls, step + timeStride,
-// time bar, Str(step) into the step box, date, pin, body, coastline, then DoEvents once (a
-// resize of the picture let in there gives the next steps its new size and transform).
+// time bar, Str(step) into the step box, date, pin, body, coastline, then DoEvents once. A
+// view changed there (the picture resized, the map zoomed, zoomed out or panned) gives the next
+// steps its size and transform, and the window of options.newView; the loop goes on with the
+// step after the one it drew.
 // CancelFlag is 0 when the loop starts; -1 after a step (Esc, or the map window closing)
 // ends the loop with the caption "Drawing Coastline: Canceled" and the flag back at 0.
 // Result: the last step drawn (the start step when none), -1 when the body failed.
 Long TimeLoop(RenderContext& rc, const StepBody& body, const TimeLoopOptions& options = {});
 // The start step of a loop from the step box's text and the number of steps.
 Long StartStep(const std::string& boxText, Long nSteps);
+// The newView of the maps whose read window is the view's (regular and boundary-fitted grids):
+// the window of the first pick worked out anew (CalculatePickWindow), the time and level
+// positions found again and the level pinned, then WindowCheck.
+bool FollowView(RenderContext& rc);
 
 // ---- The map window's caption
 // ---------------------------------------------------------------------- PicForm installs the

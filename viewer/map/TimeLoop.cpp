@@ -27,6 +27,46 @@ Long StartStep(const std::string& boxText, Long nSteps) {
     return MaxL(1, step);
 }
 
+namespace {
+
+// What the picture showed when the steps' window and transform were last set.
+struct ShownView {
+    ViewRec extent;
+    Long width = 0;
+    Long height = 0;
+};
+
+ShownView shownView(const RenderContext& rc) {
+    return {View.ViewExtent, rc.width, rc.height};
+}
+
+bool sameView(const ShownView& a, const ShownView& b) {
+    return a.extent.West == b.extent.West && a.extent.East == b.extent.East &&
+           a.extent.South == b.extent.South && a.extent.North == b.extent.North &&
+           a.width == b.width && a.height == b.height;
+}
+
+// The view as the events let in between two steps left it: the picture's size (a resize), the
+// extent (a zoom, zoom-out or pan). newView (none when the loop stops) gives the steps their
+// window; false when the new view's window cannot be drawn.
+bool followView(RenderContext& rc, const std::function<bool(RenderContext&)>* newView,
+                ShownView& shown) {
+    const ShownView now{View.ViewExtent, CLng(rc.pic.ScaleWidth()), CLng(rc.pic.ScaleHeight())};
+    if (sameView(now, shown)) return true;
+    ScaleCheck(rc);
+    shown = shownView(rc);
+    return !newView || !*newView || (*newView)(rc);
+}
+
+} // namespace
+
+bool FollowView(RenderContext& rc) {
+    if (CalculatePickWindow() != 1) return false;
+    FindTimeAndLevel(rc);
+    PinLevel(rc, rc.level);
+    return WindowCheck(rc);
+}
+
 Long TimeLoop(RenderContext& rc, const StepBody& body, const TimeLoopOptions& options) {
     // An Esc released while nothing ran must not stop this loop.
     ClearAnimationStop();
@@ -34,6 +74,7 @@ Long TimeLoop(RenderContext& rc, const StepBody& body, const TimeLoopOptions& op
     if (options.clearBarFirst) DrawProgressBar(rc.pic, 0, 0);
     Long step = StartStep(orderBoxes().StepText(), Data.clsNC->nTime(rc.dateSlot));
     const Long by = MaxL(1, options.timeStride);
+    ShownView shown = shownView(rc);
     while (int64_t{step} + by <= Data.clsNC->nTime(rc.dateSlot)) {
         if (options.clearEachStep) rc.pic.Cls();
         step += by;
@@ -44,10 +85,10 @@ Long TimeLoop(RenderContext& rc, const StepBody& body, const TimeLoopOptions& op
         if (!body(rc, step)) return -1;
         if (options.coastline && Coast.CoastFlag == 1) DrawCoast(rc.pic, rc.view);
         ui().DoEvents();
-        // The window was resized in between: the next steps take the picture's new size.
-        if (CLng(rc.pic.ScaleWidth()) != rc.width || CLng(rc.pic.ScaleHeight()) != rc.height)
-            ScaleCheck(rc);
-        if (AnimationStopRequested()) {
+        // The next steps are drawn in the view the user left: zoomed, panned or resized.
+        const bool stop = AnimationStopRequested();
+        if (!followView(rc, stop ? nullptr : &options.newView, shown)) break;
+        if (stop) {
             ClearAnimationStop();
             SetMapCaption("Drawing Coastline: Canceled");
             break;

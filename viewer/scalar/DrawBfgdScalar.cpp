@@ -95,6 +95,8 @@ Long DrawBfgdScalarTimed(Picture& pic) {
         const BfgdGrid g = mainGrid();
         const Long order = Data.clsNC->variLonLatOrder(rc.nvar, rc.infoSlot);
         // The range goes on widening over the steps; the footer covers them all.
+        TimeLoopOptions options;
+        options.newView = FollowView;
         const Long last = TimeLoop(rc, [&](RenderContext& r, Long) {
             const Long got = ReadSlice(r, r.win.scalarV, r.win.tcount);
             if (got < 0) {
@@ -106,7 +108,7 @@ Long DrawBfgdScalarTimed(Picture& pic) {
                 WalkBfgdCells(r, order, g.coordsJFirst, g.iMax, g.jMax, i, j);
             }
             return true;
-        });
+        }, options);
         if (last < 0) return -1;
 
         // The footer in the pen the last cell left, then the picture's own state back.

@@ -14,7 +14,10 @@ Long DrawGridScalarTimed(Picture& pic) {
     if (!WindowCheck(rc)) return -1;
 
     // The range widens over the steps drawn; each step shows the copies beyond the seam too.
-    const Long last = TimeLoop(rc, [](RenderContext& r, Long) { return DrawGridStep(r); });
+    TimeLoopOptions options;
+    options.newView = FollowView;
+    const Long last =
+        TimeLoop(rc, [](RenderContext& r, Long) { return DrawGridStep(r); }, options);
     if (last < 0) return -1;
 
     FinishFrame(rc);

@@ -162,7 +162,7 @@ void message(const std::string& text) {
 
 // A value typed into a step or level box, rounded and held within 1..last.
 Long boxValue(const QLineEdit* box, Long last) {
-    return MinL(MaxL(CLng(ListNumberOf(programText(box->text()))), 1), last);
+    return StepOnAxis(CLng(ListNumberOf(programText(box->text()))), last);
 }
 
 // Two picks must be a pair of the same rank, and no more than three can be drawn at once.

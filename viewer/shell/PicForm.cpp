@@ -64,6 +64,35 @@ double zoomLon0 = 0, zoomLat0 = 0;
 // True from a press in zoom mode until its release: only such a release takes a zoom box (the
 // release after a double click, or after the double click that ends a section path, does not).
 bool zoomPressed = false;
+// The picture's Clears() when the rubber box was last drawn: a step of an animation that
+// cleared the picture since has taken the box with it.
+unsigned long boxClears = 0;
+
+// A drawing under way holds the picture's mode and colours: no zoom box, path segment,
+// zoom-out or path end starts over it. An animation lets the zoom box and the zoom-out act
+// between its steps, as it lets a resize: they change the view, and the loop draws its next
+// steps in it.
+bool mouseHeld() {
+    return IsBusy() && !(AnimationRunning() && View.MouseState == kMouseZoom);
+}
+
+// Drawn twice in invert mode a box vanishes: the old one goes, the new one comes. Between an
+// animation's steps the box takes the invert mode only for its own lines, and the old box is
+// gone already when a step cleared the picture.
+void drawRubberBox(Picture& pic, float x, float y) {
+    const int mode = pic.DrawMode();
+    pic.setDrawMode(kDrawInvert);
+    if (pic.Clears() == boxClears) pic.Line(MouseX0, MouseY0, MouseX1, MouseY1, {}, LineFlag::B);
+    pic.Line(MouseX0, MouseY0, x, y, {}, LineFlag::B);
+    boxClears = pic.Clears();
+    pic.setDrawMode(mode);
+}
+
+// The end of a zoom box: the copy mode back, except under an animation, whose steps keep
+// their own.
+void endRubberBox(Picture& pic) {
+    if (!AnimationRunning()) pic.setDrawMode(kDrawCopyPen);
+}
 
 std::function<void()>& showTyxSectionAction() {
     static std::function<void()> action = ShowTyxSection;
@@ -374,9 +403,7 @@ std::string PositionCaption(double lon, double lat) {
 
 void PicForm_Picture1_MouseDown(Integer Button, Integer /*Shift*/, float X, float Y) {
     if (Button == kRightButton) return;
-    // The draw mode and colours belong to a drawing under way: no zoom box or path segment
-    // starts until it has ended.
-    if (IsBusy()) return;
+    if (mouseHeld()) return;
     Picture& pic = mapPicture();
     if (View.MouseState == kMouseZoom) {
         MouseX0 = MouseX1 = X;
@@ -384,7 +411,8 @@ void PicForm_Picture1_MouseDown(Integer Button, Integer /*Shift*/, float X, floa
         MouseMoves = 0;
         pix_to_ll(X, Y, zoomLon0, zoomLat0);
         zoomPressed = true;
-        pic.setDrawMode(kDrawInvert);
+        boxClears = pic.Clears();
+        if (!AnimationRunning()) pic.setDrawMode(kDrawInvert);
     } else if (View.MouseState == kMouseSectionPath) {
         pic.setDrawMode(kDrawInvert);
         MouseX0 = MouseX1 = X;
@@ -398,13 +426,11 @@ void PicForm_Picture1_MouseMove(Integer Button, Integer /*Shift*/, float X, floa
     pix_to_ll(X, Y, lon, lat);
     f.setPointerCaption(PositionCaption(lon, lat));
 
-    if (IsBusy()) return; // no rubber lines over a drawing under way
+    if (mouseHeld()) return; // no rubber lines over a drawing under way
     Picture& pic = f.Picture1->picture();
     if (View.MouseState == kMouseZoom) {
         if (Button != kLeftButton || !zoomPressed) return;
-        // Drawn twice in invert mode a box vanishes: the old one goes, the new one comes.
-        pic.Line(MouseX0, MouseY0, MouseX1, MouseY1, {}, LineFlag::B);
-        pic.Line(MouseX0, MouseY0, X, Y, {}, LineFlag::B);
+        drawRubberBox(pic, X, Y);
         MouseX1 = X;
         MouseY1 = Y;
         MouseMoves = AddL(MouseMoves, 1);
@@ -424,7 +450,7 @@ void PicForm_Picture1_MouseUp(Integer Button, Integer /*Shift*/, float X, float 
         ShowPointValues(lon, lat);
         return;
     }
-    if (IsBusy()) {
+    if (mouseHeld()) {
         // A box begun before the drawing is dropped; the drawing keeps its mode.
         zoomPressed = false;
         return;
@@ -433,16 +459,13 @@ void PicForm_Picture1_MouseUp(Integer Button, Integer /*Shift*/, float X, float 
     if (View.MouseState == kMouseZoom) {
         if (!zoomPressed) return;
         zoomPressed = false;
-        if (MouseMoves < 5) {
-            // A click or a short jitter: the view stays.
-            pic.setDrawMode(kDrawCopyPen);
-            return;
-        }
+        endRubberBox(pic);
+        // A click or a short jitter: the view stays.
+        if (MouseMoves < 5) return;
         double lon1 = 0, lat1 = 0;
         pix_to_ll(X, Y, lon1, lat1);
         ZoomTo({std::min(zoomLon0, lon1), std::max(zoomLon0, lon1), std::min(zoomLat0, lat1),
                 std::max(zoomLat0, lat1)});
-        pic.setDrawMode(kDrawCopyPen);
         redrawFrame();
     } else if (View.MouseState == kMouseSectionPath) {
         double lon = 0, lat = 0;
@@ -458,8 +481,9 @@ void PicForm_Picture1_MouseUp(Integer Button, Integer /*Shift*/, float X, float 
 
 void PicForm_Picture1_DblClick() {
     zoomPressed = false;
-    // Neither a zoom-out nor the end of a path redraws under a drawing under way.
-    if (IsBusy()) return;
+    // Neither a zoom-out nor the end of a path redraws under a drawing under way; an
+    // animation's next steps follow a zoom-out.
+    if (mouseHeld()) return;
     if (View.MouseState == kMouseZoom) {
         if (!haveZoomRecord()) return;
         SetMapView(ZoomOut());

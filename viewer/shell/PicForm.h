@@ -7,9 +7,9 @@
 // (kMouseSectionPath). It keeps its geometry and the zoom in force in the settings file, and comes
 // back inside the screen that shows it, clear of the main window's menus and dataset entry
 // where the screen has room. While a drawing runs in the picture the mouse leaves its draw
-// mode and colours alone (no zoom box or path segment starts); a resize redraws the frame
-// between the steps of an animation, which draws its next steps at the new size, and waits
-// for the end of any other drawing.
+// mode and colours alone (no zoom box or path segment starts); a resize, a zoom box, a
+// zoom-out or a pan redraws the frame between the steps of an animation, which draws its next
+// steps at the new size and in the new view; a resize waits for the end of any other drawing.
 #include "runtime/Types.h"
 
 #include <QWidget>

@@ -230,13 +230,16 @@ std::string orderDetailText(IKelvad& nc, const OrderEntry& e, const std::string&
 }
 
 // The range box and the step (or level) box of the time or level axis; dimension -1 is none.
-void showAxis(QLineEdit* range, QLineEdit* current, IKelvad& nc, Long dimension, Long value) {
+// The step box shows the step that Draw takes (the first before any is chosen); last is the
+// number of steps or levels Draw holds the box within (none: the value as it stands).
+void showAxis(QLineEdit* range, QLineEdit* current, IKelvad& nc, Long dimension, Long value,
+              Long last) {
     if (dimension < 0) {
         setBox(range, "(none)");
         setBox(current, "n/a");
     } else {
         setBox(range, "1 to " + Str(nc.dimeSize(dimension + 1, 1)));
-        setBox(current, CStr(value));
+        setBox(current, CStr(last > 0 ? StepOnAxis(value, last) : value));
     }
 }
 
@@ -296,8 +299,8 @@ void ShowOrderDetail() {
         // The text box shows each line once; its line ends are kept in OrderDetailText.
         f.Text1->setPlainText(qtText(Replace(text, kLineEnd, "\n")));
 
-        showAxis(f.Text9[0], f.Text10[0], nc, nc.TimedId(1), Data.CurTimeStep);
-        showAxis(f.Text9[1], f.Text10[1], nc, nc.LeveldId(1), Data.CurLevel);
+        showAxis(f.Text9[0], f.Text10[0], nc, nc.TimedId(1), Data.CurTimeStep, nc.nTime(1));
+        showAxis(f.Text9[1], f.Text10[1], nc, nc.LeveldId(1), Data.CurLevel, nc.kMax(1));
 
         // The rows hold the window of the picks, the one Draw reads and Save cuts: the cursor
         // entry's while it is picked or nothing is, else the first pick's (the pair a dataset

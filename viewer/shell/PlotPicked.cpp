@@ -251,8 +251,7 @@ Long PlotPicked(Long PlotMode) {
     if (!Data.clsNC) return -1;
 
     // The read window of the first pick, in its own dataset.
-    if (CalculateGridScalar(Data.Picks(1).varNumber, MaxL(Data.Picks(1).datasetIndex, 1)) != 1)
-        return -1;
+    if (CalculatePickWindow() != 1) return -1;
 
     // What a cancelled drawing put in the caption is over; a cancel of this one puts it back.
     EndMapCaptionNote();

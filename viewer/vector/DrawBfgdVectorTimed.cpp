@@ -97,7 +97,8 @@ Long DrawBfgdVectorTimed(Picture& pic) {
         const BfgdNodes g = BfgdNodesOf(rc, vf);
         PeriodSums sums;
         sums.Start(rc.win.tcount);
-        // The speed line tells the last step drawn with values.
+        // The mean sums the nodes of the window the loop starts with: a new view moves the
+        // arrows, not the window. The speed line tells the last step drawn with values.
         float speed2Max = 0;
         const Long last = TimeLoop(rc, [&](RenderContext& r, Long) {
             const PairRead got = ReadPair(r, vf);

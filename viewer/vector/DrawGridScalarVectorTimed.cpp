@@ -38,6 +38,8 @@ Long DrawGridTripleTimed(Picture& pic) {
                                            const VArray<Long>& counts, const VArray<Long>&) {
         return IjWindowLines(vf.walkI, vf.walkJ, vf.nd, start, counts);
     };
+    TimeLoopOptions options;
+    options.newView = FollowView;
     const Long last = TimeLoop(rc, [&](RenderContext& r, Long) {
         bool drawable = false;
         if (!ReadGridWindows(r, lines) || !ReadPairWindows(r, vf, drawable)) return false;
@@ -45,7 +47,7 @@ Long DrawGridTripleTimed(Picture& pic) {
         WalkGridCells(r);
         WalkGridArrows(r, vf, drawable);
         return true;
-    });
+    }, options);
     if (last < 0) return -1;
 
     VectorFooter(rc, vf);

@@ -17,8 +17,10 @@ Long DrawGridVectorTimed(Picture& pic) {
     PinLevel(rc, Data.CurLevel);
     if (!WindowCheck(rc)) return -1;
 
-    const Long last =
-        TimeLoop(rc, [&vf](RenderContext& r, Long) { return DrawGridArrowsStep(r, vf); });
+    TimeLoopOptions options;
+    options.newView = FollowView;
+    const Long last = TimeLoop(
+        rc, [&vf](RenderContext& r, Long) { return DrawGridArrowsStep(r, vf); }, options);
     if (last < 0) return -1;
 
     VectorFooter(rc, vf);

@@ -67,6 +67,49 @@ TEST_F(DrawGridScalarTimedTest, DrawsTheStepsAfterTheStepBox) {
     EXPECT_FALSE(IsBusy());
 }
 
+// A view changed between two steps (a zoom, zoom-out or pan let in by the pump): the steps go
+// on one after the other, those after the change read through the window of the new view; a
+// view that shows none of the grid ends the loop after its message, with the last step drawn.
+TEST_F(DrawGridScalarTimedTest, TheStepsAfterAViewChangeReadItsWindow) {
+    view(-0.5, 3.5, 9.5, 12.5);
+    ASSERT_EQ(CalculateGridScalar(1), 1);
+    defaultOrderBoxes().step = "2";
+    ui.onDoEvents = [&] {
+        if (defaultOrderBoxes().step == " 4") view(1.5, 3.5, 10.5, 12.5);
+    };
+    fake.reads.clear();
+    EXPECT_EQ(DrawGridScalarTimed(pic), 10);
+    EXPECT_EQ(stepsRead(), (std::vector<Long>{3, 4, 5, 6, 7, 8, 9, 10}));
+    ASSERT_EQ(fake.reads.size(), 8u);
+    EXPECT_TRUE(ui.boxes.empty());
+    const std::vector<FakeGrid::ReadCall> reads = fake.reads;
+    ASSERT_EQ(CalculateGridScalar(1), 1); // the window of the new view
+    for (std::size_t k = 0; k < reads.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(reads[k].cnt[0], 1);
+        EXPECT_EQ(std::vector<Long>(reads[k].start.begin() + 1, reads[k].start.end()),
+                  k < 2 ? (std::vector<Long>{1, 1})
+                        : (std::vector<Long>{Win.startp(2), Win.startp(3)}));
+        EXPECT_EQ(std::vector<Long>(reads[k].cnt.begin() + 1, reads[k].cnt.end()),
+                  k < 2 ? (std::vector<Long>{3, 4})
+                        : (std::vector<Long>{Win.countp(2), Win.countp(3)}));
+    }
+    EXPECT_LT(Win.countp(3), 4);
+
+    view(-0.5, 3.5, 9.5, 12.5);
+    ASSERT_EQ(CalculateGridScalar(1), 1);
+    ui.onDoEvents = [&] {
+        if (defaultOrderBoxes().step == " 4") view(100, 110, 50, 60);
+    };
+    defaultOrderBoxes().step = "2";
+    fake.reads.clear();
+    EXPECT_EQ(DrawGridScalarTimed(pic), 4);
+    EXPECT_EQ(stepsRead(), (std::vector<Long>{3, 4}));
+    EXPECT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.MousePointer(), kPointerDefault);
+    EXPECT_FALSE(IsBusy());
+}
+
 TEST_F(DrawGridScalarTimedTest, StartStepFromTheBox) {
     struct Case {
         const char* box;

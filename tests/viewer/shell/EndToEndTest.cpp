@@ -32,6 +32,7 @@
 #include "gui/QtText.h"
 #include "runtime/Strings.h"
 #include "runtime/Text.h"
+#include "viewer/map/AnimationStop.h"
 #include "viewer/map/CScale.h"
 #include "viewer/map/DrawCost.h"
 #include "viewer/map/MapGeometry.h"
@@ -706,6 +707,142 @@ TEST_P(EndToEndTest, LoadPickDrawStepAndAnimate) {
 
 INSTANTIATE_TEST_SUITE_P(Samples, EndToEndTest, ::testing::ValuesIn(casesOf(samples())),
                          caseName<Sample>);
+
+// ---- The view changed during ">>" ----------------------------------------------------------
+
+// ">>" on the regular sample; after the second step drawn the user drags a zoom box on the
+// map, double-clicks it or presses an arrow key there, and releases Esc two steps later. The
+// steps go on one after the other from where they were, drawn in the view the user left, which
+// stays after Esc: the last step shows on the map what "Draw" shows of it in that view.
+struct ViewChange {
+    const char* name;
+    void (*act)();
+    // Checks the view after the change against the view before it.
+    void (*check)(const ViewRec& before, const ViewRec& after);
+};
+
+void PrintTo(const ViewChange& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AnimationViewTest : public UserSession, public ::testing::WithParamInterface<ViewChange> {
+protected:
+    // The image between the title and footer lines, where the cells are.
+    static std::vector<Long> cellRows() {
+        const Picture& pic = map();
+        std::vector<Long> out;
+        for (int y = 20; y < pic.height() - 20; ++y)
+            for (int x = 0; x < pic.width(); ++x)
+                out.push_back(pic.pixel(x, y));
+        return out;
+    }
+
+public:
+    static void Send(QEvent::Type type, int x, int y, Qt::MouseButton button,
+                     Qt::MouseButtons held) {
+        QWidget* w = PicFormForm().Picture1;
+        const QPointF local(x, y), global(w->mapToGlobal(QPoint(x, y)));
+        QMouseEvent e(type, local, global, button, held, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+    // The box from (200, 140) to (360, 300), 8 moves with the left button held.
+    static constexpr int kBox[4] = {200, 140, 360, 300};
+    static void Drag() {
+        Send(QEvent::MouseButtonPress, kBox[0], kBox[1], Qt::LeftButton, Qt::LeftButton);
+        for (int m = 1; m <= 8; ++m)
+            Send(QEvent::MouseMove, kBox[0] + m * (kBox[2] - kBox[0]) / 8,
+                 kBox[1] + m * (kBox[3] - kBox[1]) / 8, Qt::NoButton, Qt::LeftButton);
+        Send(QEvent::MouseButtonRelease, kBox[2], kBox[3], Qt::LeftButton, Qt::NoButton);
+    }
+    static void DoubleClick() { DoubleClickMap(); }
+    static void RightArrow() {
+        QWidget* w = PicFormForm().Picture1;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier);
+        QApplication::sendEvent(w, &release);
+    }
+};
+
+TEST_P(AnimationViewTest, TheStepsGoOnInTheViewTheUserLeft) {
+    const std::string dataset = prepareFolder("regular_global.nc", 0);
+    startAndOpen(dataset, 0, kGridRegular);
+    if (HasFatalFailure()) return;
+    ASSERT_GE(pickOnly("temp"), 0);
+    // "Draw" stores the range, which every later map takes.
+    order().Command1[0]->click();
+    ASSERT_EQ(Data.CurTimeStep, 1);
+    ui.boxes.clear();
+
+    // The box dragged, as the map's transform takes its corners now.
+    double lon0 = 0, lat0 = 0, lon1 = 0, lat1 = 0;
+    pix_to_ll(AnimationViewTest::kBox[0], AnimationViewTest::kBox[1], lon0, lat0);
+    pix_to_ll(AnimationViewTest::kBox[2], AnimationViewTest::kBox[3], lon1, lat1);
+    const ViewRec before = View.ViewExtent;
+    ViewRec changed;
+    std::vector<std::string> drawn;
+    ui.onDoEvents = [&] {
+        if (!AnimationRunning() || drawn.size() == 4) return;
+        drawn.push_back(stepBox());
+        if (drawn.size() == 2) {
+            GetParam().act();
+            changed = View.ViewExtent;
+        }
+        if (drawn.size() == 4) ReleaseEscOnMap();
+    };
+    order().Command6[1]->click();
+    ui.onDoEvents = {};
+    EXPECT_EQ(messages(), Texts{});
+    EXPECT_EQ(drawn, (Texts{" 2", " 3", " 4", " 5"}));
+    EXPECT_EQ(Data.CurTimeStep, 5);
+    EXPECT_EQ(PicFormForm().caption(), "Drawing Coastline: Canceled");
+    GetParam().check(before, changed);
+    if (std::string(GetParam().name) == "Drag") {
+        EXPECT_NEAR(changed.West, std::min(lon0, lon1), 1e-9);
+        EXPECT_NEAR(changed.East, std::max(lon0, lon1), 1e-9);
+        EXPECT_NEAR(changed.South, std::min(lat0, lat1), 1e-9);
+        EXPECT_NEAR(changed.North, std::max(lat0, lat1), 1e-9);
+    }
+    EXPECT_EQ(View.ViewExtent.West, changed.West);
+    EXPECT_EQ(View.ViewExtent.East, changed.East);
+    EXPECT_EQ(View.ViewExtent.South, changed.South);
+    EXPECT_EQ(View.ViewExtent.North, changed.North);
+
+    // Step 5 drawn anew in that view.
+    const std::vector<Long> animated = cellRows();
+    order().Command1[2]->click(); // "Erase"
+    order().Text10[0]->setText("5");
+    order().Command1[0]->click();
+    EXPECT_EQ(messages(), Texts{});
+    const std::vector<Long> drawnAgain = cellRows();
+    ASSERT_EQ(animated.size(), drawnAgain.size());
+    std::size_t differ = 0;
+    for (std::size_t k = 0; k < animated.size(); ++k)
+        differ += animated[k] != drawnAgain[k] ? 1 : 0;
+    EXPECT_EQ(differ, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, AnimationViewTest,
+    ::testing::Values(
+        ViewChange{"Drag", AnimationViewTest::Drag,
+                   [](const ViewRec& before, const ViewRec& after) {
+                       EXPECT_LT(after.East - after.West, before.East - before.West);
+                       EXPECT_EQ(View.ZoomIndex, 1);
+                   }},
+        // Past the first zoom record the view widens.
+        ViewChange{"DoubleClick", AnimationViewTest::DoubleClick,
+                   [](const ViewRec& before, const ViewRec& after) {
+                       EXPECT_LT(after.West, before.West);
+                       EXPECT_GT(after.East, before.East);
+                   }},
+        ViewChange{"RightArrow", AnimationViewTest::RightArrow,
+                   [](const ViewRec& before, const ViewRec& after) {
+                       EXPECT_NEAR(after.East - after.West, before.East - before.West, 1e-9);
+                       EXPECT_NEAR(std::fabs(after.West - before.West),
+                                   (before.East - before.West) / 3, 1e-3);
+                   }}),
+    [](const ::testing::TestParamInfo<ViewChange>& p) { return std::string(p.param.name); });
 
 // ---- Across the longitude seam --------------------------------------------------------------
 

@@ -486,6 +486,58 @@ TEST_F(PicFormTest, TheMouseLeavesADrawingUnderWayAlone) {
     expectView(View.ViewExtent, 20, 60, 30, 80);
 }
 
+// Between the steps of an animation the zoom box and the zoom-out act as they do outside one:
+// the view changes and its frame is drawn, for the loop to draw its next steps in. The steps'
+// draw mode stays in force, a box that a step's clear took away is not drawn back by the next
+// move, and a short drag keeps the view. Section paths still wait for the end of the drawing.
+TEST_F(PicFormTest, AnAnimationLetsTheMapZoomBetweenItsSteps) {
+    openForm();
+    const Pt a = at(20, 80), b = at(60, 30), c = at(40, 40);
+    BusyGuard drawing;
+    AnimationRun running;
+    pic().setDrawMode(kDrawMaskPen);
+
+    PicForm_Picture1_MouseDown(kLeftButton, 0, a.x, a.y);
+    for (int m = 1; m <= 3; ++m)
+        PicForm_Picture1_MouseMove(kLeftButton, 0, a.x + 10.0f * m, a.y + 10.0f * m);
+    EXPECT_EQ(pic().DrawMode(), kDrawMaskPen);
+    pic().Cls(); // the next step
+    pic().clearRecords();
+    PicForm_Picture1_MouseMove(kLeftButton, 0, a.x + 40, a.y + 40);
+    EXPECT_EQ(count(DrawKind::Box), 1u); // only the new box: the old one went with the clear
+    EXPECT_EQ(pic().pixel(pic().toPixel(a.x + 30), pic().toPixel(a.y + 15)), 0xFFFFFF);
+    EXPECT_EQ(pic().pixel(pic().toPixel(a.x + 40), pic().toPixel(a.y + 20)), 0x000000);
+    PicForm_Picture1_MouseMove(kLeftButton, 0, b.x, b.y);
+    EXPECT_EQ(count(DrawKind::Box), 3u);
+    EXPECT_EQ(pic().DrawMode(), kDrawMaskPen);
+    PicForm_Picture1_MouseUp(kLeftButton, 0, b.x, b.y);
+    expectView(View.ViewExtent, 20, 60, 30, 80);
+    EXPECT_EQ(View.ZoomIndex, 1);
+    EXPECT_EQ(count(DrawKind::Cls), 1u); // the frame of the new view
+    EXPECT_EQ(pic().DrawMode(), kDrawMaskPen);
+
+    drag(a, c, 3); // a short drag
+    expectView(View.ViewExtent, 20, 60, 30, 80);
+    EXPECT_EQ(pic().DrawMode(), kDrawMaskPen);
+
+    PicForm_Picture1_DblClick();
+    PicForm_Picture1_MouseUp(kLeftButton, 0, c.x, c.y);
+    expectView(View.ViewExtent, 0, 100, 0, 100);
+    EXPECT_EQ(View.ZoomIndex, 0);
+    EXPECT_EQ(pic().DrawMode(), kDrawMaskPen);
+
+    View.MouseState = kMouseSectionPath;
+    View.SectionPathCount = 0;
+    pic().clearRecords();
+    drag(a, b, 6);
+    PicForm_Picture1_DblClick();
+    EXPECT_EQ(View.SectionPathCount, 0);
+    EXPECT_EQ(sections, 0);
+    EXPECT_EQ(count(DrawKind::Line), 0u);
+    EXPECT_EQ(pic().DrawMode(), kDrawMaskPen);
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
 // A resize while a drawing runs: the drawing goes on at the size it started with; once it has
 // ended the resize step runs, as a resize does (picture fitted and cleared, frame drawn, a
 // section path ended).

@@ -3,6 +3,7 @@
 #include "tests/viewer/OrderWinFixture.h"
 
 #include "runtime/Strings.h"
+#include "runtime/Text.h"
 #include "tests/support/MeshFiles.h"
 #include "tests/support/MovingPoints.h"
 #include "tests/support/NcBuilder.h"
@@ -158,6 +159,32 @@ TEST_F(PickListTest, DescribesTheEntryAtTheCursor) {
     f.Text10[0]->setText("3");
     f.List1_Click();
     EXPECT_EQ(text(f.Text10[0]), "2");
+}
+
+// The step and level boxes show what Draw takes from them: the first step before any was
+// chosen (a dataset just loaded), the last for one beyond the axis.
+TEST_F(PickListTest, TheStepAndLevelBoxesShowWhatDrawTakes) {
+    load(RegularFixture(dir.file("grid.nc"))); // 3 steps, 2 levels
+    OrderFrm& f = order();
+    EXPECT_EQ(text(f.Text10[0]), "1");
+    EXPECT_EQ(text(f.Text10[1]), "1");
+    struct Case {
+        Long step, level;
+        const char* stepShown;
+        const char* levelShown;
+    };
+    for (const Case& c : {Case{0, 0, "1", "1"}, Case{2, 2, "2", "2"}, Case{9, 5, "3", "2"},
+                          Case{-4, -1, "1", "1"}}) {
+        SCOPED_TRACE(c.step);
+        Data.CurTimeStep = c.step;
+        Data.CurLevel = c.level;
+        f.List1_Click();
+        EXPECT_EQ(text(f.Text10[0]), c.stepShown);
+        EXPECT_EQ(text(f.Text10[1]), c.levelShown);
+        TakeStepAndLevel();
+        EXPECT_EQ(CStr(Data.CurTimeStep), c.stepShown);
+        EXPECT_EQ(CStr(Data.CurLevel), c.levelShown);
+    }
 }
 
 TEST_F(PickListTest, ADeselectingClickLeavesTheRowsOfThePicks) {
