@@ -219,21 +219,22 @@ void setStepSeconds(NcfRec& r, const AxisEnds& e, double secondsPerUnit) {
         r.dTimeSec = CLng((t(e.last) - t(e.first)) / (e.lastStep - e.firstStep) * secondsPerUnit);
 }
 
-// StartTime, endTime and dTimeSec by the unit key. False for a unit that is none of them.
-bool setStartEndTexts(NcfRec& r, const VariRec& tv, const std::string& key, bool converted,
-                      Calendar cal, const AxisEnds& e) {
+// StartTime, endTime and dTimeSec by the unit. False for a unit that is none of them.
+bool setStartEndTexts(NcfRec& r, const VariRec& tv, TimeUnit unit, bool converted, Calendar cal,
+                      const AxisEnds& e) {
     VArray<double>& t = r.timeArr;
     // An axis without a single time gets no texts, and so no dates.
     auto dateTextOf = [&](double serial) {
         return std::isnan(serial) ? std::string() : CalendarDateText(cal, Date(serial));
     };
-    if (key == "SEA" || key == "MON") {
-        const std::string word = key == "SEA" ? "Season " : "Month ";
+    if (unit == TimeUnit::Season || unit == TimeUnit::Month) {
+        const bool seasons = unit == TimeUnit::Season;
+        const std::string word = seasons ? "Season " : "Month ";
         auto numberText = [&](double x) { return std::isnan(x) ? "" : word + CStr(x); };
         r.StartTime = numberText(t(e.first));
         r.endTime = numberText(t(e.last));
-        r.dTimeSec = key == "SEA" ? 10368000 : 2592000;
-    } else if (const TimeUnit unit = TimeUnitOf(key); TimeUnitsPerDay(unit) > 0) {
+        r.dTimeSec = seasons ? 10368000 : 2592000;
+    } else if (TimeUnitsPerDay(unit) > 0) {
         // Float days this large lose their last second; the nudge keeps the texts on it.
         if (unit == TimeUnit::Day && tv.type == NC_FLOAT && !converted && t(e.first) > 1000000) {
             for (Long i = 1; i <= t.UBound(); ++i)
@@ -351,32 +352,29 @@ Variant Kelvad::SetTimeExtent(Long nH) {
 
         // Units that CF readers count in days are held in days: every reader of the axis (the
         // labels, the lookups, the subsets) knows days, and the epoch stays the file's.
-        std::string key = UCase(Left(r.timeUnit, 3));
-        const CalendarUnitDays inDays(key, cal, r.EpochDate);
+        const CalendarUnitDays inDays(r.timeUnit, cal, r.EpochDate);
         bool converted = sinceDated && inDays.counts();
         if (takeAbsoluteDates(r, tv, cal)) {
             converted = true;
-            key = "DAY";
         } else if (UCase(GetToken(tv.unit, 2)) == "AS") {
             return undated();
         } else if (converted) {
             for (Long i = 1; i <= r.timeArr.UBound(); ++i)
                 r.timeArr(i) = inDays.days(r.timeArr(i));
             r.timeUnit = "days";
-            key = "DAY";
         } else if (TimeUnitOf(r.timeUnit) == TimeUnit::Millisecond) {
             // Milliseconds (xarray writes them for steps shorter than a second) are held as
             // seconds, which every reader of the axis knows.
             for (Long i = 1; i <= r.timeArr.UBound(); ++i)
                 r.timeArr(i) = r.timeArr(i) / 1000;
             r.timeUnit = "seconds";
-            key = "SEC";
         }
+        const TimeUnit unit = TimeUnitOf(r.timeUnit);
         const AxisEnds ends = axisEnds(r);
         // Days, hours, minutes or seconds since a base date that could not be read (or from no
         // base date at all) would be dated from the zero date: the steps are numbered instead,
         // their step length kept.
-        if (const double perDay = TimeUnitsPerDay(TimeUnitOf(key));
+        if (const double perDay = TimeUnitsPerDay(unit);
             !converted && epoch == EpochFrom::Nowhere && perDay > 0) {
             try {
                 setStepSeconds(r, ends, 86400 / perDay);
@@ -386,7 +384,7 @@ Variant Kelvad::SetTimeExtent(Long nH) {
             return undated();
         }
         try {
-            if (!setStartEndTexts(r, tv, key, converted, cal, ends)) {
+            if (!setStartEndTexts(r, tv, unit, converted, cal, ends)) {
                 ErrorMessage = std::string("Time has no unit:") + kCrLf + tv.unit;
                 return Variant(kTimeUndated);
             }
