@@ -1,5 +1,6 @@
 #include "common/NcHttp.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/DebugOut.h"
 #include "platform/RegularFile.h"
 

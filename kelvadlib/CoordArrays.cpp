@@ -426,6 +426,69 @@ int readCornerTable(Kelvad& kv, Long nNc, Long found, std::vector<int>& buf) {
     return status;
 }
 
+// Where the table read whole holds corner c of element n, and the column of its k-th value:
+// element by element, or corner by corner where the table's shape puts the corners first.
+struct CornerIndex {
+    bool cornersFirst = false;
+    std::size_t nSide = 0, nElements = 0, size = 0;
+    std::size_t at(Long n, std::size_t c) const {
+        const std::size_t e = static_cast<std::size_t>(n - 1);
+        const std::size_t k = cornersFirst ? c * nElements + e : e * nSide + c;
+        if (k >= size) throw RuntimeError(err::Subscript);
+        return k;
+    }
+    std::size_t column(std::size_t k) const { return cornersFirst ? k / nElements : k % nSide; }
+};
+
+// The triangles of a mesh, three corners each in a row, and the element each comes from.
+struct MeshTriangles {
+    std::vector<Long> corners, from;
+};
+
+// Every element's row of the table split into triangles. False, with the reason in error, for
+// an element that names a node outside 1 .. nNodes.
+bool splitElements(const NcfRec& r, const std::vector<int>& buf, const CornerIndex& index,
+                   const FaceRows& rows, double base, MeshTriangles& mesh, std::string& error) {
+    // With layers the file numbers every node of a column, and the division folds such a
+    // number onto its horizontal node.
+    const double perColumn = r.FV_layers + 1.0;
+    auto node = [&](std::size_t k) { return AddL(CLng(Fix(Div(buf[k] - base, perColumn))), 1); };
+    std::vector<Long> face;
+    mesh.corners.reserve(3 * index.nElements);
+    mesh.from.reserve(index.nElements);
+    for (Long n = 1; n <= r.nElements; ++n) {
+        Long bad = 0;
+        if (!faceCorners(
+                rows, base, r.nNodes, [&](std::size_t i) { return buf[index.at(n, i)]; },
+                [&](std::size_t i) { return node(index.at(n, i)); }, face, bad)) {
+            error = "Node number " + CStr(bad) + " of element " + CStr(n) + " is outside 1 to " +
+                    CStr(r.nNodes);
+            return false;
+        }
+        fanTriangles(face, n, mesh.corners, mesh.from);
+    }
+    return true;
+}
+
+// The triangles into the caller's arrays (1 To their count), and each one's element where
+// asked for.
+void handTriangles(const MeshTriangles& mesh, VArray<Long>& node1, VArray<Long>& node2,
+                   VArray<Long>& node3, VArray<Long>* element) {
+    const Long triangles = static_cast<Long>(mesh.from.size());
+    VArray<Long> n1(1, triangles), n2(1, triangles), n3(1, triangles), src(1, triangles);
+    for (Long t = 1; t <= triangles; ++t) {
+        const std::size_t k = 3 * static_cast<std::size_t>(t - 1);
+        n1(t) = mesh.corners[k];
+        n2(t) = mesh.corners[k + 1];
+        n3(t) = mesh.corners[k + 2];
+        src(t) = mesh.from[static_cast<std::size_t>(t - 1)];
+    }
+    node1 = std::move(n1);
+    node2 = std::move(n2);
+    node3 = std::move(n3);
+    if (element != nullptr) *element = std::move(src);
+}
+
 } // namespace
 
 Long Kelvad::doFill_NodeMesh(Long nNc, VArray<Long>& node1, VArray<Long>& node2,
@@ -456,54 +519,19 @@ Long Kelvad::doFill_NodeMesh(Long nNc, VArray<Long>& node1, VArray<Long>& node2,
         const int status = readCornerTable(*this, nNc, found, buf);
         if (status != NC_NOERR) return fail(tag + "NetCDF Error: " + NcErrorText(status));
 
-        const std::size_t nSide = static_cast<std::size_t>(r.nSide);
-        const std::size_t nElements = static_cast<std::size_t>(r.nElements);
-        const auto at = [&](Long n, std::size_t c) {
-            const std::size_t e = static_cast<std::size_t>(n - 1);
-            const std::size_t k = shape.cornersFirst ? c * nElements + e : e * nSide + c;
-            if (k >= buf.size()) throw RuntimeError(err::Subscript);
-            return k;
-        };
+        const CornerIndex index{shape.cornersFirst, static_cast<std::size_t>(r.nSide),
+                                static_cast<std::size_t>(r.nElements), buf.size()};
         const FaceRows rows = faceRows(r, GetAttVbyVarNumbyAttname(found, "_FillValue", nNc));
-        const auto columnOf = [&](std::size_t k) {
-            return shape.cornersFirst ? k / nElements : k % nSide;
-        };
+        const auto columnOf = [&](std::size_t k) { return index.column(k); };
         const std::string startIndex = GetAttVbyVarNumbyAttname(found, "start_index", nNc);
         const double base =
             rows.padded() ? firstNodeNumber(r, startIndex, nodeNumbers(buf, rows, columnOf))
                           : firstNodeNumber(r, startIndex, buf);
 
-        // With layers the file numbers every node of a column, and the division folds such a
-        // number onto its horizontal node.
-        const double perColumn = r.FV_layers + 1.0;
-        auto node = [&](std::size_t k) {
-            return AddL(CLng(Fix(Div(buf[k] - base, perColumn))), 1);
-        };
-        std::vector<Long> corners, from, face;
-        corners.reserve(3 * nElements);
-        from.reserve(nElements);
-        for (Long n = 1; n <= r.nElements; ++n) {
-            Long bad = 0;
-            if (!faceCorners(
-                    rows, base, r.nNodes, [&](std::size_t i) { return buf[at(n, i)]; },
-                    [&](std::size_t i) { return node(at(n, i)); }, face, bad))
-                return fail(tag + "Node number " + CStr(bad) + " of element " + CStr(n) +
-                            " is outside 1 to " + CStr(r.nNodes));
-            fanTriangles(face, n, corners, from);
-        }
-        const Long triangles = static_cast<Long>(from.size());
-        VArray<Long> n1(1, triangles), n2(1, triangles), n3(1, triangles), src(1, triangles);
-        for (Long t = 1; t <= triangles; ++t) {
-            const std::size_t k = 3 * static_cast<std::size_t>(t - 1);
-            n1(t) = corners[k];
-            n2(t) = corners[k + 1];
-            n3(t) = corners[k + 2];
-            src(t) = from[static_cast<std::size_t>(t - 1)];
-        }
-        node1 = std::move(n1);
-        node2 = std::move(n2);
-        node3 = std::move(n3);
-        if (element != nullptr) *element = std::move(src);
+        MeshTriangles mesh;
+        std::string outside;
+        if (!splitElements(r, buf, index, rows, base, mesh, outside)) return fail(tag + outside);
+        handTriangles(mesh, node1, node2, node3, element);
         return 1;
     } catch (const RuntimeError& e) {
         return fail(fillErrorText("doFill_NodeMesh", e));

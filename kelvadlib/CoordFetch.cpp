@@ -111,6 +111,76 @@ SetUpRead whole(Long vId) {
     return {vId, false};
 }
 
+// The values the set-up reads: the grid kind's positions (horizontal set-ups only), the time
+// values and the levels, with the names the server knows them by.
+std::vector<DapWanted> setUpWanted(const NcfRec& r, bool horizontal) {
+    Wanted wanted(r);
+    const GridKind* kind = GridKindOf(r.GridType);
+    if (horizontal && kind != nullptr) {
+        for (const SetUpRead& read : kind->setUpReads(r)) {
+            if (read.firstStep)
+                wanted.firstStep(read.vId);
+            else
+                wanted.whole(read.vId);
+        }
+    }
+    if (r.nTime > 0 && valid(r, r.time_vId)) wanted.column(r.time_vId, r.nTime);
+    // Levels over a mesh are read at its first node (SetVerticalExtent).
+    if (r.kMax >= 1 && !r.levelsNumbered && valid(r, r.level_vId))
+        wanted.column(r.level_vId, r.kMax);
+    return wanted.list(static_cast<int>(r.ncid));
+}
+
+// Where the client fetches them all together by itself, it is left to: its one request also
+// brings the small data variables, which the first frames then read from memory.
+bool clientFetchesAll(const NcfRec& r, const std::vector<DapWanted>& list) {
+    for (const DapWanted& w : list) {
+        const VariRec& v = r.vari(w.varid + 1);
+        double n = 1;
+        for (Long k = 1; k <= v.narray; ++k)
+            n *= static_cast<double>(r.dime(v.arrayDimId(k) + 1).size);
+        if (n > static_cast<double>(kDapClientPrefetchValues)) return false;
+    }
+    return DapClientPrefetches(r.FName);
+}
+
+// Why the server's answer refuses the dataset: longer than the values asked for can take
+// (a server that sends more than was asked for would send it to netCDF-C's reads too), not
+// ended in time, or damaged (netCDF-C's reads would take the same answer, and read what it
+// lacks as zeros). Empty for an answer that does not.
+std::string unfitAnswer(DapGet got, bool broken, const std::string& why,
+                        const std::vector<DapWanted>& list) {
+    if (got == DapGet::TooLong)
+        return "The server's answer is longer than the " +
+               CStr(static_cast<Long>(DapAnswerLimit(list))) +
+               " bytes that the values asked for can take";
+    if (got == DapGet::NoEnd)
+        return "The server's answer did not end within " + CStr(PrepareNcHttpTimeouts().total) +
+               " seconds";
+    if (broken) return "The server's answer is damaged (" + why + ")";
+    return {};
+}
+
+// The decoded values that match what was asked for, held in r.held; kept counts them. A
+// variable the server declares shorter than asked for refuses the dataset, as every array the
+// set-up sizes from the header would be sized beyond the data: the refusal, else empty.
+std::string keepDecoded(NcfRec& r, const std::vector<DapWanted>& list,
+                        std::map<std::string, DapSlab>& decoded, Long& kept) {
+    for (const DapWanted& w : list) {
+        const auto found = decoded.find(w.name);
+        if (found == decoded.end()) continue;
+        DapSlab& slab = found->second;
+        if (DapSlabFallsShort(w, slab))
+            return "The server declares " + valuesText(w.count) + " values of " + w.name +
+                   " but sends " + valuesText(slab.count);
+        if (slab.type != r.vari(w.varid + 1).type || slab.count != w.count) continue;
+        slab.start = w.start;
+        r.held[w.varid] = std::move(slab);
+        ++kept;
+    }
+    return {};
+}
+
 } // namespace
 
 std::vector<SetUpRead> PointListReads(const NcfRec& r) {
@@ -142,35 +212,15 @@ Long Kelvad::FetchSetUpValues(Long nH, bool horizontal,
     const std::string url = DapDatasetUrl(r.FName);
     if (url.empty() || r.ncid < 0) return 0;
 
-    Wanted wanted(r);
-    const GridKind* kind = GridKindOf(r.GridType);
-    if (horizontal && kind != nullptr) {
-        for (const SetUpRead& read : kind->setUpReads(r)) {
-            if (read.firstStep)
-                wanted.firstStep(read.vId);
-            else
-                wanted.whole(read.vId);
-        }
-    }
-    if (r.nTime > 0 && valid(r, r.time_vId)) wanted.column(r.time_vId, r.nTime);
-    // Levels over a mesh are read at its first node (SetVerticalExtent).
-    if (r.kMax >= 1 && !r.levelsNumbered && valid(r, r.level_vId))
-        wanted.column(r.level_vId, r.kMax);
-
-    const std::vector<DapWanted> list = wanted.list(static_cast<int>(r.ncid));
-    if (list.empty()) return 0;
-    // Where the client fetches them all together by itself, it is left to: its one request
-    // also brings the small data variables, which the first frames then read from memory.
-    bool allSmall = true;
-    for (const DapWanted& w : list) {
-        const VariRec& v = r.vari(w.varid + 1);
-        double n = 1;
-        for (Long k = 1; k <= v.narray; ++k)
-            n *= static_cast<double>(r.dime(v.arrayDimId(k) + 1).size);
-        if (n > static_cast<double>(kDapClientPrefetchValues)) allSmall = false;
-    }
-    if (allSmall && DapClientPrefetches(r.FName)) return 0;
+    const std::vector<DapWanted> list = setUpWanted(r, horizontal);
+    if (list.empty() || clientFetchesAll(r, list)) return 0;
     const std::string tag = "[FetchSetUpValues] ";
+    const auto refuse = [&](const std::string& why) {
+        ErrorMessage = tag + why + ": " + r.FName;
+        r.held.clear();
+        CloseSlot(nH);
+        return kFetchRefused;
+    };
     // The open's requests and this one share the call's stall limit; what the open took
     // counts against it, as netCDF-C cannot say how much of that was waiting.
     const auto spent = [&] {
@@ -181,30 +231,12 @@ Long Kelvad::FetchSetUpValues(Long nH, bool horizontal,
     std::string body, why;
     const DapGet got =
         DapHttpGet(DapDataRequest(url, list), body, why, DapAnswerLimit(list), stallLeft);
-    if (got == DapGet::TooLong) {
-        // A server that sends more than was asked for would send it to netCDF-C's reads too.
-        ErrorMessage = tag + "The server's answer is longer than the " +
-                       CStr(static_cast<Long>(DapAnswerLimit(list))) +
-                       " bytes that the values asked for can take: " + r.FName;
-        CloseSlot(nH);
-        return kFetchRefused;
-    }
-    if (got == DapGet::NoEnd) {
-        ErrorMessage = tag + "The server's answer did not end within " +
-                       CStr(PrepareNcHttpTimeouts().total) + " seconds: " + r.FName;
-        CloseSlot(nH);
-        return kFetchRefused;
-    }
     std::map<std::string, DapSlab> decoded;
     bool broken = got == DapGet::Cut;
     const bool served =
         got == DapGet::Ok && DecodeDataDds(body, decoded, why, DapValuesAsked(list), &broken);
-    if (broken) {
-        // netCDF-C's reads would take the same answer, and read what it lacks as zeros.
-        ErrorMessage = tag + "The server's answer is damaged (" + why + "): " + r.FName;
-        CloseSlot(nH);
-        return kFetchRefused;
-    }
+    const std::string unfit = unfitAnswer(got, broken, why, list);
+    if (!unfit.empty()) return refuse(unfit);
     if (!served) DebugOut(tag + why + ": " + r.FName);
     // The reads would go to netCDF-C, one request each, as they do without the batch; each may
     // wait for netCDF-C's own time-out, which must fit in what the call has left. Otherwise,
@@ -218,23 +250,8 @@ Long Kelvad::FetchSetUpValues(Long nH, bool horizontal,
     if (!served) return 0;
     body = std::string();
     Long kept = 0;
-    for (const DapWanted& w : list) {
-        const auto found = decoded.find(w.name);
-        if (found == decoded.end()) continue;
-        DapSlab& slab = found->second;
-        if (DapSlabFallsShort(w, slab)) {
-            // Every array the set-up sizes from the header would be sized beyond the data.
-            ErrorMessage = tag + "The server declares " + valuesText(w.count) + " values of " +
-                           w.name + " but sends " + valuesText(slab.count) + ": " + r.FName;
-            r.held.clear();
-            CloseSlot(nH);
-            return kFetchRefused;
-        }
-        if (slab.type != r.vari(w.varid + 1).type || slab.count != w.count) continue;
-        slab.start = w.start;
-        r.held[w.varid] = std::move(slab);
-        ++kept;
-    }
+    const std::string shortfall = keepDecoded(r, list, decoded, kept);
+    if (!shortfall.empty()) return refuse(shortfall);
     DebugOut(tag + CStr(kept) + " of " + CStr(static_cast<Long>(list.size())) +
              " variables fetched together: " + r.FName);
     return 1;

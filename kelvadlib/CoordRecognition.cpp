@@ -616,15 +616,11 @@ void findGmtGrid(NcfRec& r) {
     r.GridType = kGridGmt;
 }
 
-// Units that count time: "<unit> since <date>", or a unit word of time alone ("hours").
+// Units that count time: "<unit> since <date>", or a unit word of time alone ("hours"; not
+// "hrs", which no reader of the axis takes for one).
 bool timeUnits(const std::string& units) {
     if (UCase(GetToken(units, 2)) == "SINCE") return true;
-    const std::string word = UCase(GetToken(units, 1));
-    if (TimeUnitOf(word) != TimeUnit::None) return true;
-    static const char* const kWords[] = {"S", "MS", "H", "HR", "HRS", "D", "YR", "YRS"};
-    for (const char* w : kWords)
-        if (word == w) return true;
-    return false;
+    return TimeUnitOf(GetToken(units, 1)) != TimeUnit::None;
 }
 
 // A name of the time list. A variable that is no coordinate variable also needs units that

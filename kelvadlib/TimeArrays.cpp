@@ -51,9 +51,9 @@ SampledSteps sampledSteps(Long N, Long s) {
 // A dated axis: the Orv minutes of the steps from the first step's text. StartTime is the first
 // step that has a time; a step without one (a fill) has no Orv minute and gets 0, as GetOrvMin
 // gives it. n, or -1 with the reason in error.
-Long fillDatedMinutes(const NcfRec& r, const std::string& key, const SampledSteps& steps,
+Long fillDatedMinutes(const NcfRec& r, TimeUnit unit, const SampledSteps& steps,
                       VArray<Long>& outTime, std::string& error) {
-    const float f = MinutesPerTimeUnit(key);
+    const float f = MinutesPerTimeUnit(unit);
     if (f == 0.0f) {
         error = "[doFill_OrvTime] Unknown Time unit (dated time)";
         return -1;
@@ -70,16 +70,16 @@ Long fillDatedMinutes(const NcfRec& r, const std::string& key, const SampledStep
 // An axis without dates laid into the year of showDate: seasons and months from its first
 // month, days from its first day. Months past December run on into the years after, however
 // long the axis. n, or -1 with the reason in error.
-Long fillClimatologyMinutes(const NcfRec& r, const std::string& key, const SampledSteps& steps,
+Long fillClimatologyMinutes(const NcfRec& r, TimeUnit unit, const SampledSteps& steps,
                             Date showDate, VArray<Long>& outTime, std::string& error) {
     const Integer yr = static_cast<Integer>(CalendarTimeOf(r.calendar, showDate).year);
     auto firstOfMonth = [&](Long month) { return MonthStartOrvMin(r.calendar, yr, month); };
-    if (key == "SEA") {
+    if (unit == TimeUnit::Season) {
         steps.forEach(
             [&](Long k, Long i) { outTime(k) = firstOfMonth(AddL(MulL(SubL(i, 1), 3), 1)); });
-    } else if (key == "MON") {
+    } else if (unit == TimeUnit::Month) {
         steps.forEach([&](Long k, Long i) { outTime(k) = firstOfMonth(i); });
-    } else if (key == "DAY") {
+    } else if (unit == TimeUnit::Day) {
         const Long j = firstOfMonth(1);
         steps.forEach([&](Long k, Long i) { outTime(k) = AddL(j, MulL(SubL(i, 1), 1440)); });
     } else {
@@ -104,10 +104,10 @@ Long Kelvad::doFill_OrvTime(Long nH, VArray<Long>& outTime, std::optional<Date> 
         const NcfRec& r = ncf(nH);
         const SampledSteps steps = sampledSteps(r.nTime, s);
         outTime.ReDim(1, steps.n);
-        const std::string key = UCase(Left(r.timeUnit, 3));
-        if (r.Dated == 1) return fillDatedMinutes(r, key, steps, outTime, ErrorMessage);
+        const TimeUnit unit = TimeUnitOf(r.timeUnit);
+        if (r.Dated == 1) return fillDatedMinutes(r, unit, steps, outTime, ErrorMessage);
         if (!showDate) return -1;
-        return fillClimatologyMinutes(r, key, steps, *showDate, outTime, ErrorMessage);
+        return fillClimatologyMinutes(r, unit, steps, *showDate, outTime, ErrorMessage);
     } catch (const RuntimeError& e) {
         ErrorMessage = "[doFill_OrvTime] Error (" + CStr(static_cast<Long>(e.number())) + ") :\"" +
                        e.description() + "\"";

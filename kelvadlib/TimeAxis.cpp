@@ -219,21 +219,22 @@ void setStepSeconds(NcfRec& r, const AxisEnds& e, double secondsPerUnit) {
         r.dTimeSec = CLng((t(e.last) - t(e.first)) / (e.lastStep - e.firstStep) * secondsPerUnit);
 }
 
-// StartTime, endTime and dTimeSec by the unit key. False for a unit that is none of them.
-bool setStartEndTexts(NcfRec& r, const VariRec& tv, const std::string& key, bool converted,
-                      Calendar cal, const AxisEnds& e) {
+// StartTime, endTime and dTimeSec by the unit. False for a unit that is none of them.
+bool setStartEndTexts(NcfRec& r, const VariRec& tv, TimeUnit unit, bool converted, Calendar cal,
+                      const AxisEnds& e) {
     VArray<double>& t = r.timeArr;
     // An axis without a single time gets no texts, and so no dates.
     auto dateTextOf = [&](double serial) {
         return std::isnan(serial) ? std::string() : CalendarDateText(cal, Date(serial));
     };
-    if (key == "SEA" || key == "MON") {
-        const std::string word = key == "SEA" ? "Season " : "Month ";
+    if (unit == TimeUnit::Season || unit == TimeUnit::Month) {
+        const bool seasons = unit == TimeUnit::Season;
+        const std::string word = seasons ? "Season " : "Month ";
         auto numberText = [&](double x) { return std::isnan(x) ? "" : word + CStr(x); };
         r.StartTime = numberText(t(e.first));
         r.endTime = numberText(t(e.last));
-        r.dTimeSec = key == "SEA" ? 10368000 : 2592000;
-    } else if (const TimeUnit unit = TimeUnitOf(key); TimeUnitsPerDay(unit) > 0) {
+        r.dTimeSec = seasons ? 10368000 : 2592000;
+    } else if (TimeUnitsPerDay(unit) > 0) {
         // Float days this large lose their last second; the nudge keeps the texts on it.
         if (unit == TimeUnit::Day && tv.type == NC_FLOAT && !converted && t(e.first) > 1000000) {
             for (Long i = 1; i <= t.UBound(); ++i)
@@ -292,6 +293,84 @@ void setStartEndDates(NcfRec& r, Calendar cal) {
     }
 }
 
+// Times that cannot be dated: the caller keeps the axis without dates.
+Variant undatedAxis(NcfRec& r, const VariRec& tv, std::string& error) {
+    r.StartTime = r.endTime = "";
+    r.startDate = r.endDate = Date();
+    r.Dated = 0;
+    error = std::string(Kelvad::kUndatedTime) + kCrLf + tv.unit;
+    return Variant(Kelvad::kTimeUndated);
+}
+
+// The values held in units that every reader of the axis (the labels, the lookups, the
+// subsets) knows. Units that CF readers count in days are held in days, the epoch staying the
+// file's, and so are times written as their dates; converted says so. False for times written
+// "<unit> as <format>" in a format that is not read: they cannot be dated.
+bool holdInKnownUnits(NcfRec& r, const VariRec& tv, Calendar cal, bool sinceDated,
+                      bool& converted) {
+    const CalendarUnitDays inDays(r.timeUnit, cal, r.EpochDate);
+    converted = sinceDated && inDays.counts();
+    if (takeAbsoluteDates(r, tv, cal)) {
+        converted = true;
+    } else if (UCase(GetToken(tv.unit, 2)) == "AS") {
+        return false;
+    } else if (converted) {
+        for (Long i = 1; i <= r.timeArr.UBound(); ++i)
+            r.timeArr(i) = inDays.days(r.timeArr(i));
+        r.timeUnit = "days";
+    } else if (TimeUnitOf(r.timeUnit) == TimeUnit::Millisecond) {
+        // Milliseconds (xarray writes them for steps shorter than a second) are held as
+        // seconds, which every reader of the axis knows.
+        for (Long i = 1; i <= r.timeArr.UBound(); ++i)
+            r.timeArr(i) = r.timeArr(i) / 1000;
+        r.timeUnit = "seconds";
+    }
+    return true;
+}
+
+// The axis of the values read into r.timeArr: unit word, calendar and base date, the values in
+// known units, then the start, end and step. 1; kTimeUndated with the reason in ErrorMessage.
+Variant dateAxis(Kelvad& kv, Long nH, NcfRec& r, const VariRec& tv) {
+    r.EpochDate = Date();
+    r.timeUnit = GetToken(tv.unit, 1);
+    r.calendar = CalendarOf(kv.GetAttVal(nH, tv.name, "calendar"));
+    Calendar cal = r.calendar;
+    const EpochFrom epoch = setEpoch(kv, nH, r, tv, cal);
+    blankUnmarkedSteps(tv, r.timeArr);
+
+    bool converted = false;
+    if (!holdInKnownUnits(r, tv, cal, epoch == EpochFrom::Units, converted))
+        return undatedAxis(r, tv, kv.ErrorMessage);
+    const TimeUnit unit = TimeUnitOf(r.timeUnit);
+    const AxisEnds ends = axisEnds(r);
+    // Days, hours, minutes or seconds since a base date that could not be read (or from no
+    // base date at all) would be dated from the zero date: the steps are numbered instead,
+    // their step length kept.
+    if (const double perDay = TimeUnitsPerDay(unit);
+        !converted && epoch == EpochFrom::Nowhere && perDay > 0) {
+        try {
+            setStepSeconds(r, ends, 86400 / perDay);
+        } catch (const RuntimeError&) {
+            // A step beyond what a Long counts in seconds: none kept.
+        }
+        return undatedAxis(r, tv, kv.ErrorMessage);
+    }
+    try {
+        if (!setStartEndTexts(r, tv, unit, converted, cal, ends)) {
+            kv.ErrorMessage = std::string("Time has no unit:") + kCrLf + tv.unit;
+            return Variant(Kelvad::kTimeUndated);
+        }
+        shiftFarYears(r, cal, ends.first);
+        setStartEndDates(r, cal);
+    } catch (const RuntimeError& e) {
+        // Times whose dates lie beyond the calendar's years: the axis has steps, no dates.
+        DebugOut(ErrorFrame("[SetTimeExtent] ", e));
+        return undatedAxis(r, tv, kv.ErrorMessage);
+    }
+    kv.CloseIfAfterRead(nH);
+    return Variant(Integer{1});
+}
+
 } // namespace
 
 Variant Kelvad::SetTimeExtent(Long nH) {
@@ -319,17 +398,9 @@ Variant Kelvad::SetTimeExtent(Long nH) {
         const int opened = ReopenSlot(nH);
         if (opened != NC_NOERR) return netcdfFailure(opened);
         const VariRec& tv = r.vari(r.time_vId);
-        // Times that cannot be dated: the caller keeps the axis without dates.
-        auto undated = [&] {
-            r.StartTime = r.endTime = "";
-            r.startDate = r.endDate = Date();
-            r.Dated = 0;
-            ErrorMessage = std::string(kUndatedTime) + kCrLf + tv.unit;
-            return Variant(kTimeUndated);
-        };
         if (tv.type == NC_STRING || tv.type == NC_CHAR) {
             numberTextSteps(r);
-            return undated();
+            return undatedAxis(r, tv, ErrorMessage);
         }
         const std::optional<int> status = readTimeValues(r, tv, scratch);
         if (!status) {
@@ -339,66 +410,7 @@ Variant Kelvad::SetTimeExtent(Long nH) {
             return Variant(failed);
         }
         if (*status != NC_NOERR) return netcdfFailure(*status);
-
-        // Unit word, calendar and base date.
-        r.EpochDate = Date();
-        r.timeUnit = GetToken(tv.unit, 1);
-        r.calendar = CalendarOf(GetAttVal(nH, tv.name, "calendar"));
-        Calendar cal = r.calendar;
-        const EpochFrom epoch = setEpoch(*this, nH, r, tv, cal);
-        const bool sinceDated = epoch == EpochFrom::Units;
-        blankUnmarkedSteps(tv, r.timeArr);
-
-        // Units that CF readers count in days are held in days: every reader of the axis (the
-        // labels, the lookups, the subsets) knows days, and the epoch stays the file's.
-        std::string key = UCase(Left(r.timeUnit, 3));
-        const CalendarUnitDays inDays(key, cal, r.EpochDate);
-        bool converted = sinceDated && inDays.counts();
-        if (takeAbsoluteDates(r, tv, cal)) {
-            converted = true;
-            key = "DAY";
-        } else if (UCase(GetToken(tv.unit, 2)) == "AS") {
-            return undated();
-        } else if (converted) {
-            for (Long i = 1; i <= r.timeArr.UBound(); ++i)
-                r.timeArr(i) = inDays.days(r.timeArr(i));
-            r.timeUnit = "days";
-            key = "DAY";
-        } else if (TimeUnitOf(r.timeUnit) == TimeUnit::Millisecond) {
-            // Milliseconds (xarray writes them for steps shorter than a second) are held as
-            // seconds, which every reader of the axis knows.
-            for (Long i = 1; i <= r.timeArr.UBound(); ++i)
-                r.timeArr(i) = r.timeArr(i) / 1000;
-            r.timeUnit = "seconds";
-            key = "SEC";
-        }
-        const AxisEnds ends = axisEnds(r);
-        // Days, hours, minutes or seconds since a base date that could not be read (or from no
-        // base date at all) would be dated from the zero date: the steps are numbered instead,
-        // their step length kept.
-        if (const double perDay = TimeUnitsPerDay(TimeUnitOf(key));
-            !converted && epoch == EpochFrom::Nowhere && perDay > 0) {
-            try {
-                setStepSeconds(r, ends, 86400 / perDay);
-            } catch (const RuntimeError&) {
-                // A step beyond what a Long counts in seconds: none kept.
-            }
-            return undated();
-        }
-        try {
-            if (!setStartEndTexts(r, tv, key, converted, cal, ends)) {
-                ErrorMessage = std::string("Time has no unit:") + kCrLf + tv.unit;
-                return Variant(kTimeUndated);
-            }
-            shiftFarYears(r, cal, ends.first);
-            setStartEndDates(r, cal);
-        } catch (const RuntimeError& e) {
-            // Times whose dates lie beyond the calendar's years: the axis has steps, no dates.
-            DebugOut(ErrorFrame("[SetTimeExtent] ", e));
-            return undated();
-        }
-        CloseIfAfterRead(nH);
-        return Variant(Integer{1});
+        return dateAxis(*this, nH, r, tv);
     } catch (const RuntimeError& e) {
         ErrorMessage = ErrorFrame("[SetTimeExtent] ", e);
         DebugOut(ErrorMessage);

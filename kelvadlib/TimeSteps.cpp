@@ -39,10 +39,9 @@ TimeKind kindOf(Calendar cal, const Variant& v, Date& date, double& number) {
 
 // The date of step nt of a dated axis: EpochDate plus the step's time value in days. False
 // for a step without a time (a fill).
-bool stepDate(const NcfRec& r, const std::string& key, Long nt, Date& out) {
+bool stepDate(const NcfRec& r, TimeUnit unit, Long nt, Date& out) {
     const double v = r.timeArr(nt);
     if (std::isnan(v)) return false;
-    const TimeUnit unit = TimeUnitOf(key);
     if (TimeUnitsPerDay(unit) <= 0) return false;
     out = Date(r.EpochDate.serial + TimeValueDays(unit, v));
     return true;
@@ -64,8 +63,7 @@ struct TimePt {
 
 // A dated axis: minute m between the steps whose times the first step's text and the step
 // values give.
-Long datedTimePt(const NcfRec& r, Long m, const std::string& key, TimePt& pt,
-                 std::string& error) {
+Long datedTimePt(const NcfRec& r, Long m, TimeUnit unit, TimePt& pt, std::string& error) {
     const double d = r.dTimeSec / 60.0;
     if (m < r.StartTimeMin - d || m > r.endTimeMin + d) {
         error = "[getTimePt] out of Time domain (dated)";
@@ -77,7 +75,7 @@ Long datedTimePt(const NcfRec& r, Long m, const std::string& key, TimePt& pt,
     const Long lastTimed = LastTimedStep(r) > 0 ? LastTimedStep(r) : r.nTime;
     if (m <= r.StartTimeMin) return pt.at(firstTimed);
     if (m >= r.endTimeMin) return pt.at(lastTimed);
-    const float f = MinutesPerTimeUnit(key);
+    const float f = MinutesPerTimeUnit(unit);
     if (f == 0.0f) {
         error = "[getTimePt] Unknown Time unit (dated)";
         return -1;
@@ -109,21 +107,20 @@ Long datedTimePt(const NcfRec& r, Long m, const std::string& key, TimePt& pt,
 // Entry k of a climatology laid into year yr, in Orv minutes: step k at its day, entry 0 the
 // step before the first (the last, wrapped) and the entries past nTime the first steps again.
 // Empty for a unit a climatology cannot have. last: the entries the scan may reach.
-std::function<Long(Long)> climatologyEntry(const NcfRec& r, const std::string& key, Integer yr,
-                                           Long& last) {
+std::function<Long(Long)> climatologyEntry(const NcfRec& r, TimeUnit unit, Integer yr, Long& last) {
     const Calendar cal = r.calendar;
     const Long nTime = r.nTime;
     last = nTime < 1 ? 0 : AddL(nTime, 3);
-    if (key == "SEA") {
+    if (unit == TimeUnit::Season) {
         // Season k starts on the first of month 3k - 1: February, May, August, November.
         return [cal, yr](Long k) { return MonthStartOrvMin(cal, yr, 3 * int64_t{k} - 1); };
     }
-    if (key == "MON") {
+    if (unit == TimeUnit::Month) {
         // A monthly axis shorter than a year does not run on past its last month.
         if (nTime >= 1 && nTime < 12) last = nTime;
         return [cal, yr](Long k) { return MonthStartOrvMin(cal, yr, k); };
     }
-    if (key == "DAY") {
+    if (unit == TimeUnit::Day) {
         const Long day0 = CalendarOrvMin(cal, yr, 1, 0, 0, 0); // the last day of yr - 1
         return [day0](Long k) { return AddL(day0, MulL(k, 1440)); };
     }
@@ -132,8 +129,8 @@ std::function<Long(Long)> climatologyEntry(const NcfRec& r, const std::string& k
 
 // An axis without dates: a climatology laid into the year of the given time (the date's, or
 // that of minute m); it wraps at the year's ends.
-Long climatologyTimePt(const NcfRec& r, TimeKind kind, const Date& date, Long m,
-                       const std::string& key, TimePt& pt, std::string& error) {
+Long climatologyTimePt(const NcfRec& r, TimeKind kind, const Date& date, Long m, TimeUnit unit,
+                       TimePt& pt, std::string& error) {
     const Calendar cal = r.calendar;
     Integer yr = 0;
     if (kind == TimeKind::Date) {
@@ -145,7 +142,7 @@ Long climatologyTimePt(const NcfRec& r, TimeKind kind, const Date& date, Long m,
     // Entries are made as the scan reaches them, so an axis of any length costs only the
     // entries up to the given time.
     Long last = 0;
-    const std::function<Long(Long)> entry = climatologyEntry(r, key, yr, last);
+    const std::function<Long(Long)> entry = climatologyEntry(r, unit, yr, last);
     if (!entry) {
         error = "[getTimePt] Unknown Time unit (not dated)";
         return -1;
@@ -187,10 +184,10 @@ Long Kelvad::GetTimePt(Long nf, const Variant& showDate, Long& nt1, Long& nt2, f
             return -1;
         }
         const Long m = kind == TimeKind::Date ? DateToOrvMin(date) : CLng(number);
-        const std::string key = UCase(Left(r.timeUnit, 3));
+        const TimeUnit unit = TimeUnitOf(r.timeUnit);
         TimePt pt{nt1, nt2, tw1, tw2};
-        if (r.Dated == 1) return datedTimePt(r, m, key, pt, ErrorMessage);
-        return climatologyTimePt(r, kind, date, m, key, pt, ErrorMessage);
+        if (r.Dated == 1) return datedTimePt(r, m, unit, pt, ErrorMessage);
+        return climatologyTimePt(r, kind, date, m, unit, pt, ErrorMessage);
     } catch (const RuntimeError& e) {
         ErrorMessage = "[getTimePt] Error (" + CStr(static_cast<Long>(e.number())) + ") :\"" +
                        e.description() + "\"";
@@ -218,13 +215,13 @@ std::string Kelvad::GetDate(Long nH, Long nt) {
     const NcfRec& r = ncf(nH);
     if (nt <= 0 || nt > r.nTime) return "";
     try {
-        const std::string key = UCase(Left(r.timeUnit, 3));
+        const TimeUnit unit = TimeUnitOf(r.timeUnit);
         if (std::isnan(r.timeArr(nt))) return ""; // a step without a time
-        if (key == "SEA") return "Season " + CStr(r.timeArr(nt));
-        if (key == "MON") return "Month " + CStr(r.timeArr(nt));
+        if (unit == TimeUnit::Season) return "Season " + CStr(r.timeArr(nt));
+        if (unit == TimeUnit::Month) return "Month " + CStr(r.timeArr(nt));
         // The steps of an axis whose times could not be dated have no dates either.
         Date d;
-        if (r.Dated == 1 && stepDate(r, key, nt, d)) return CalendarDateText(r.calendar, d);
+        if (r.Dated == 1 && stepDate(r, unit, nt, d)) return CalendarDateText(r.calendar, d);
         return "";
     } catch (const RuntimeError& e) {
         ErrorMessage = ErrorFrame("[GetDate] ", e);
@@ -238,7 +235,7 @@ Long Kelvad::GetOrvMin(Long nH, Long nt) {
     try {
         Date d;
         if (!ParseCalendarDate(r.calendar, GetDate(nH, nt), d)) return 0;
-        if (stepDate(r, UCase(Left(r.timeUnit, 3)), nt, d)) return DateToOrvMin(d);
+        if (stepDate(r, TimeUnitOf(r.timeUnit), nt, d)) return DateToOrvMin(d);
         return 0;
     } catch (const RuntimeError& e) {
         ErrorMessage = ErrorFrame("[GetOrvMin] ", e);

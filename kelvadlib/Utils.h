@@ -70,10 +70,10 @@ Long CalendarOrvMin(Calendar cal, Integer year, Integer month, Integer day, Inte
 Long MonthStartOrvMin(Calendar cal, int64_t year, int64_t month);
 void OrvMinToYMDHM(Long minutes, Integer& year, Integer& month, Integer& day, Integer& hour,
                    Integer& minute, Calendar cal = Calendar::ProlepticGregorian);
-// Minutes per unit of a dated time axis by its unit key (the first three letters upper-cased),
-// held as a Single (a second is 0.016666668); 0 for any other key.
-inline float MinutesPerTimeUnit(const std::string& key) {
-    const double perDay = TimeUnitsPerDay(TimeUnitOf(key));
+// Minutes per unit of a dated time axis (days, hours, minutes, seconds), held as a Single (a
+// second is 0.016666668); 0 for a unit of no fixed length.
+inline float MinutesPerTimeUnit(TimeUnit unit) {
+    const double perDay = TimeUnitsPerDay(unit);
     return perDay > 0 ? static_cast<float>(1440.0 / perDay) : 0.0f;
 }
 

@@ -370,3 +370,16 @@ void AtomicFile::Abandon() {
         temp_.clear();
     }
 }
+
+int WriteUnaskedFile(const std::string& path, const std::string& bytes, std::string* why) {
+    AtomicFile file;
+    int e = file.OpenUnasked(path);
+    if (e == 0) e = file.WriteAt(0, bytes.data(), bytes.size());
+    if (e == 0) e = file.Commit();
+    if (e != 0 && why != nullptr) {
+        struct stat st {};
+        if (::lstat(NativePath(path).c_str(), &st) != 0) st = {};
+        *why = RegularFileProblem(e, st);
+    }
+    return e;
+}

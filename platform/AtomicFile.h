@@ -69,3 +69,9 @@ private:
 // the file last changed, counts as gone). A writer that still runs keeps its temporary however
 // old it is. The temporaries this process is writing are never touched.
 void RemoveStaleTemporaries(const std::string& folder);
+
+// Writes bytes as the whole file at path, a file that the program writes unasked (a cache, a
+// colour key, a side file of its settings): whole or not at all (see OpenUnasked). A symbolic
+// link at path is neither followed nor replaced: the file is left unwritten (75). 0 or the
+// run-time error number; why, when given, receives what is wrong (RegularFileProblem).
+int WriteUnaskedFile(const std::string& path, const std::string& bytes, std::string* why = nullptr);

@@ -1,5 +1,4 @@
 #include "platform/RegularFile.h"
-#include "platform/AtomicFile.h"
 #include "platform/Component.h"
 #include "runtime/RuntimeError.h"
 
@@ -102,17 +101,4 @@ std::string WriteTargetProblem(const std::string& path, int error) {
     struct stat st {};
     if (::stat(NativePath(path).c_str(), &st) != 0 || !IsStreamFile(st)) st = {};
     return RegularFileProblem(error, st);
-}
-
-int WriteUnaskedFile(const std::string& path, const std::string& bytes, std::string* why) {
-    AtomicFile file;
-    int e = file.OpenUnasked(path);
-    if (e == 0) e = file.WriteAt(0, bytes.data(), bytes.size());
-    if (e == 0) e = file.Commit();
-    if (e != 0 && why != nullptr) {
-        struct stat st {};
-        if (::lstat(NativePath(path).c_str(), &st) != 0) st = {};
-        *why = RegularFileProblem(e, st);
-    }
-    return e;
 }

@@ -8,9 +8,6 @@
 // A file read whole (settings, colour keys, boundary caches, rc files) is bounded in size: one
 // larger than kWholeReadLimit is refused before anything is read, so that a huge or sparse file
 // in its place costs no memory.
-//
-// The files that the program writes unasked (caches, colour keys, its settings' side files)
-// are written here too, by WriteUnaskedFile, which never follows a link it did not make.
 #include <sys/stat.h>
 
 #include <cstddef>
@@ -57,9 +54,3 @@ std::string RegularFileRefusal(const std::string& path, int error, const struct 
 // file but a FIFO, socket or device" when path names one (links followed, as such a write
 // follows them), else the error's text.
 std::string WriteTargetProblem(const std::string& path, int error);
-
-// Writes bytes as the whole file at path, a file that the program writes unasked: whole or
-// not at all (see AtomicFile::OpenUnasked). A symbolic link at path is neither followed nor
-// replaced: the file is left unwritten (75). 0 or the run-time error number; why, when given,
-// receives what is wrong (RegularFileProblem).
-int WriteUnaskedFile(const std::string& path, const std::string& bytes, std::string* why = nullptr);

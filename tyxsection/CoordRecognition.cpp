@@ -89,66 +89,57 @@ bool saysVertical(const OcxVari& v) {
     return false;
 }
 
-} // namespace
-
-Long ocxPickCoordVariables(OcxNcf& ncf) {
-    ncf.lon_dId = ncf.lat_dId = -1;
-    ncf.nCell_dId = ncf.iCell_dId = ncf.jCell_dId = ncf.kCell_dId = -1;
-    ncf.time_dId = ncf.level_dId = -1;
-    ncf.lonlatOrder = -1;
-    ncf.TimePick = ncf.LevelPick = -1;
-
-    if (!pickHorizontal(ncf, "LON", {"DEGREES_EAST", "DEGREES EAST", "DEGREE_EAST", "DEGREE EAST"},
-                        ncf.lon_dId, ncf.lon_vId))
-        return -1;
-    if (!pickHorizontal(ncf, "LAT",
-                        {"DEGREES_NORTH", "DEGREES NORTH", "DEGREE_NORTH", "DEGREE NORTH"},
-                        ncf.lat_dId, ncf.lat_vId, &ncf.vari(ncf.lon_vId)))
-        return -2;
-
+// The time axis: the first one-dimensional variable whose name begins with TIME.
+void pickTime(OcxNcf& ncf) {
     for (Long v = 1; v <= ncf.nVars; ++v) {
         const OcxVari& r = ncf.vari(v);
         if (begins(r.name, "TIME") && r.narray == 1) {
             ncf.time_vId = v;
             ncf.time_dId = r.arrayDimId[1];
-            break;
+            return;
         }
     }
+}
 
-    if (ncf.lon_dId == -1 || ncf.lat_dId == -1) {
-        for (Long d = 1; d <= ncf.nDims; ++d) {
-            if (begins(ncf.dime(d).name, "NCELL")) {
-                ncf.nCell_dId = d - 1;
-                break;
-            }
+// Positions that are no coordinate variables: the cell dimension (NCELL), else the index
+// dimensions; false when there is no i dimension either.
+bool pickCellDimensions(OcxNcf& ncf) {
+    for (Long d = 1; d <= ncf.nDims; ++d) {
+        if (begins(ncf.dime(d).name, "NCELL")) {
+            ncf.nCell_dId = d - 1;
+            return true;
         }
-        if (ncf.nCell_dId == -1) {
-            // Every test runs for every dimension: a later match wins, and X, Y, Z over
-            // ICEL, JCEL, KCEL.
-            const std::pair<const char*, Long*> passes[] = {
-                {"ICEL", &ncf.iCell_dId}, {"JCEL", &ncf.jCell_dId}, {"KCEL", &ncf.kCell_dId},
-                {"X", &ncf.iCell_dId},    {"Y", &ncf.jCell_dId},    {"Z", &ncf.kCell_dId}};
-            for (Long pass = 0; pass < 2; ++pass)
-                for (Long d = 1; d <= ncf.nDims; ++d)
-                    for (Long p = pass * 3; p < pass * 3 + 3; ++p)
-                        if (begins(ncf.dime(d).name, passes[p].first)) *passes[p].second = d - 1;
-            if (ncf.iCell_dId == -1) return -3;
-        }
-        bool lonFound = false, latFound = false;
-        for (Long v = 1; v <= ncf.nVars; ++v) {
-            const OcxVari& r = ncf.vari(v);
-            if (!unitBegins(r, {"DEGREE"})) continue;
-            if (!lonFound && begins(r.name, "LON")) {
-                ncf.lon_vId = v;
-                lonFound = true;
-            } else if (!latFound && begins(r.name, "LAT")) {
-                ncf.lat_vId = v;
-                latFound = true;
-            }
-        }
-        ncf.lonlatOrder = 0;
     }
+    // Every test runs for every dimension: a later match wins, and X, Y, Z over ICEL, JCEL,
+    // KCEL.
+    const std::pair<const char*, Long*> passes[] = {
+        {"ICEL", &ncf.iCell_dId}, {"JCEL", &ncf.jCell_dId}, {"KCEL", &ncf.kCell_dId},
+        {"X", &ncf.iCell_dId},    {"Y", &ncf.jCell_dId},    {"Z", &ncf.kCell_dId}};
+    for (Long pass = 0; pass < 2; ++pass)
+        for (Long d = 1; d <= ncf.nDims; ++d)
+            for (Long p = pass * 3; p < pass * 3 + 3; ++p)
+                if (begins(ncf.dime(d).name, passes[p].first)) *passes[p].second = d - 1;
+    return ncf.iCell_dId != -1;
+}
 
+// The positions over those dimensions: the first variables in degrees named LON and LAT.
+void pickCellPositions(OcxNcf& ncf) {
+    bool lonFound = false, latFound = false;
+    for (Long v = 1; v <= ncf.nVars; ++v) {
+        const OcxVari& r = ncf.vari(v);
+        if (!unitBegins(r, {"DEGREE"})) continue;
+        if (!lonFound && begins(r.name, "LON")) {
+            ncf.lon_vId = v;
+            lonFound = true;
+        } else if (!latFound && begins(r.name, "LAT")) {
+            ncf.lat_vId = v;
+            latFound = true;
+        }
+    }
+}
+
+// The vertical axis: the first one-dimensional variable named as levels are named.
+void pickLevel(OcxNcf& ncf) {
     for (Long v = 1; v <= ncf.nVars; ++v) {
         const OcxVari& r = ncf.vari(v);
         if (r.narray != 1) continue;
@@ -173,6 +164,31 @@ Long ocxPickCoordVariables(OcxNcf& ncf) {
             ncf.level_vId = v;
         }
     }
+}
+
+} // namespace
+
+Long ocxPickCoordVariables(OcxNcf& ncf) {
+    ncf.lon_dId = ncf.lat_dId = -1;
+    ncf.nCell_dId = ncf.iCell_dId = ncf.jCell_dId = ncf.kCell_dId = -1;
+    ncf.time_dId = ncf.level_dId = -1;
+    ncf.lonlatOrder = -1;
+    ncf.TimePick = ncf.LevelPick = -1;
+
+    if (!pickHorizontal(ncf, "LON", {"DEGREES_EAST", "DEGREES EAST", "DEGREE_EAST", "DEGREE EAST"},
+                        ncf.lon_dId, ncf.lon_vId))
+        return -1;
+    if (!pickHorizontal(ncf, "LAT",
+                        {"DEGREES_NORTH", "DEGREES NORTH", "DEGREE_NORTH", "DEGREE NORTH"},
+                        ncf.lat_dId, ncf.lat_vId, &ncf.vari(ncf.lon_vId)))
+        return -2;
+    pickTime(ncf);
+    if (ncf.lon_dId == -1 || ncf.lat_dId == -1) {
+        if (!pickCellDimensions(ncf)) return -3;
+        pickCellPositions(ncf);
+        ncf.lonlatOrder = 0;
+    }
+    pickLevel(ncf);
 
     if (ncf.time_dId != -1) ncf.TimePick = 1;
     if (ncf.level_dId != -1) ncf.LevelPick = 1;

@@ -135,17 +135,17 @@ void readTimeAxis(int ncid, OcxNcf& ncf, GeoArrays& geo, std::string& errorMessa
         ncf.dated = true;
     }
 
-    const std::string key = UCase(Left(ncf.timeUnit, 3));
+    const TimeUnit unit = TimeUnitOf(ncf.timeUnit);
     const double t1 = geo.TimeValue(1);
     const double tn = geo.TimeValue(geo.nTime);
     const double epoch = ncf.EpochDate.serial;
-    if (key == "SEA" || key == "MON") {
-        const std::string word = key == "SEA" ? "Season " : "Month ";
+    if (unit == TimeUnit::Season || unit == TimeUnit::Month) {
+        const std::string word = unit == TimeUnit::Season ? "Season " : "Month ";
         ncf.StartTime = word + CStr(t1);
         ncf.endTime = word + CStr(tn);
-    } else if (TimeUnitsPerDay(TimeUnitOf(ncf.timeUnit)) > 0 && !ncf.dated) {
+    } else if (TimeUnitsPerDay(unit) > 0 && !ncf.dated) {
         // Counted from a base date that cannot be read: the steps have no dates.
-    } else if (key == "DAY") {
+    } else if (unit == TimeUnit::Day) {
         ncf.StartTime = dateText(ncf, epoch + t1);
         ncf.endTime = dateText(ncf, epoch + tn);
         // Years beyond 3000 are shown 2000 years earlier.
@@ -161,7 +161,7 @@ void readTimeAxis(int ncid, OcxNcf& ncf, GeoArrays& geo, std::string& errorMessa
             ncf.StartTime = rebuilt(epoch + t1);
             ncf.endTime = rebuilt(epoch + tn);
         }
-    } else if (const TimeUnit unit = TimeUnitOf(ncf.timeUnit); TimeUnitsPerDay(unit) > 0) {
+    } else if (TimeUnitsPerDay(unit) > 0) {
         ncf.StartTime = dateText(ncf, TimeValueDays(unit, t1) + epoch);
         ncf.endTime = dateText(ncf, TimeValueDays(unit, tn) + epoch);
     } else {

@@ -1,6 +1,7 @@
 #include "tyxsection/KewFile.h"
 #include "common/Strings.h"
 #include "common/Ui.h"
+#include "platform/AtomicFile.h"
 #include "platform/Component.h"
 #include "platform/Kovra.h"
 #include "platform/RegularFile.h"

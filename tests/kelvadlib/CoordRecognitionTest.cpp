@@ -419,6 +419,15 @@ const RecognitionCase kCases[] = {
      "dimensions: lat = 2; lon = 2; tt = 3;\n"
      "variables: float lat(lat); float lon(lon); float TAU(tt); TAU:units = \"hours\";",
      1, "", "time_vId=v:TAU time_dId=d:tt nTime=3 TimePick=1"},
+    // Abbreviations that the time axis reads as no unit make no time axis of a listed name.
+    {"ListedNameInAnAbbreviatedUnitIsNoTime",
+     "dimensions: lat = 2; lon = 2; tt = 3;\n"
+     "variables: float lat(lat); float lon(lon); float TAU(tt); TAU:units = \"HRS\";\n"
+     "  float time(tt); time:units = \"hr\"; float RECORD(tt); RECORD:units = \"h\";\n"
+     "  float TIME1(tt); TIME1:units = \"s\"; float timestep(tt); timestep:units = \"ms\";\n"
+     "  float COADSTAX(tt); COADSTAX:units = \"d\"; float TIME_SERIES(tt);\n"
+     "  TIME_SERIES:units = \"yrs\";",
+     1, "", "time_dId=-1 nTime=0 TimePick=-1"},
     {"UnlistedTimeByStandardNameOrAxis",
      "dimensions: lat = 2; lon = 2; a = 3; b = 4; c = 5;\n"
      "variables: float lat(lat); float lon(lon); float w(a); w:units = \"m\";\n"

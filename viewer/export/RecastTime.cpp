@@ -161,11 +161,12 @@ void SeasonalStepStart(bool seasons, Integer year, Long p, Long& stepYear, Long&
 Integer RecastTimes(const TimeAxisSource& src, const SubsetWindowState& win, RecastAxis& axis) {
     axis = RecastAxis();
     const Long nTime = src.time.IsAllocated() ? static_cast<Long>(src.time.size()) : 0;
-    const std::string key = UCase(Left(src.unit, 3));
+    const TimeUnit unit = TimeUnitOf(src.unit);
     try {
         if (nTime < 1) throw Refused{"[recasttime] The dataset has no time steps to write."};
-        if (key == "SEA" || key == "MON") return seasonsOrMonths(key == "SEA", nTime, win, axis);
-        if (const double perDay = TimeUnitsPerDay(TimeUnitOf(key)); perDay > 0)
+        if (unit == TimeUnit::Season || unit == TimeUnit::Month)
+            return seasonsOrMonths(unit == TimeUnit::Season, nTime, win, axis);
+        if (const double perDay = TimeUnitsPerDay(unit); perDay > 0)
             return converted(src, 1440 / perDay, win, axis);
         throw Refused{std::string("Unexpected time unit:") + kCrLf + kCrLf + src.unit};
     } catch (const Refused& r) {

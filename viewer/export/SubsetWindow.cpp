@@ -3,6 +3,7 @@
 #include "common/Strings.h"
 #include "common/TimeMod.h"
 #include "common/Ui.h"
+#include "common/Units.h"
 #include "kelvadlib/IKelvad.h"
 #include "runtime/Convert.h"
 #include "runtime/Strings.h"
@@ -71,8 +72,8 @@ Long minutesSince2000(const Integer (&stored)[5]) {
 // "Subset from Ini" places it on the same steps again.
 bool seasonalWindow(IKelvad& nc, const SubsetDescription& sd, std::string& first,
                     std::string& last) {
-    const std::string key = UCase(Left(nc.timeUnit(1), 3));
-    if (key != "MON" && key != "SEA") return false;
+    const TimeUnit unit = TimeUnitOf(nc.timeUnit(1));
+    if (unit != TimeUnit::Month && unit != TimeUnit::Season) return false;
     Long from = 1, to = nc.nTime(1);
     for (Long d = 1; d <= sd.rank(); ++d)
         if (sd.dimIds(d) == nc.TimedId(1) && sd.countSub(d) >= 1) {
@@ -83,7 +84,7 @@ bool seasonalWindow(IKelvad& nc, const SubsetDescription& sd, std::string& first
     const Integer year = SeasonalAxisYear(SubsetWin);
     auto fields = [&](Long p) {
         Long y = 0, m = 0;
-        SeasonalStepStart(key == "SEA", year, p, y, m);
+        SeasonalStepStart(unit == TimeUnit::Season, year, p, y, m);
         return Str(y) + Str(m) + Str(Long{1}) + Str(Long{0}) + Str(Long{0});
     };
     first = fields(from);

@@ -4,6 +4,7 @@
 #include "common/Ui.h"
 #include "gui/Picture.h"
 #include "kelvadlib/IKelvad.h"
+#include "platform/AtomicFile.h"
 #include "platform/Component.h"
 #include "platform/DebugOut.h"
 #include "platform/RegularFile.h"

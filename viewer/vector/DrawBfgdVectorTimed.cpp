@@ -3,7 +3,7 @@
 #include "common/Ui.h"
 #include "gui/Picture.h"
 #include "kelvadlib/IKelvad.h"
-#include "platform/RegularFile.h"
+#include "platform/AtomicFile.h"
 #include "runtime/Color.h"
 #include "runtime/RuntimeError.h"
 #include "runtime/Text.h"
