@@ -128,13 +128,15 @@ int contactOf(const QRect& r, const QRect& room) {
     return length;
 }
 
-// Which parts of the windows are kept clear: their controls (the screen has room), or their
-// buttons alone (it has not).
-enum class Kept { Controls, Buttons };
+// Which parts of the windows are kept clear: their controls (the screen has room), the parts
+// the user's work needs (it has room for no more), or their buttons alone.
+enum class Kept { Controls, Needed, Buttons };
 
 // The parts of window w kept clear with its frame at frame, in screen coordinates.
 std::vector<QRect> keptParts(const ArrangedWindow& w, const QRect& frame, Kept kept) {
-    const std::vector<QRect>& parts = kept == Kept::Controls ? w.controls : w.buttons;
+    if (kept == Kept::Needed && w.needed.empty()) kept = Kept::Controls;
+    const std::vector<QRect>& parts =
+        kept == Kept::Controls ? w.controls : kept == Kept::Needed ? w.needed : w.buttons;
     if (kept == Kept::Controls && parts.empty()) return {frame};
     std::vector<QRect> out;
     for (const QRect& p : parts) {
@@ -267,26 +269,66 @@ std::optional<std::vector<QRect>> placeInOrder(const QRect& room,
     return Placing(room, windows, sizes, kept, bestEffort).run();
 }
 
+bool shrinkable(const ArrangedWindow& w) {
+    return !w.fixed && w.smallest.isValid();
+}
+
+// Window w at tenths of the size it wants, no smaller than its smallest.
+QSize tenthsOf(const ArrangedWindow& w, int tenths) {
+    const QSize wanted = w.frame.size();
+    return QSize(wanted.width() * tenths / 10, wanted.height() * tenths / 10)
+        .expandedTo(w.smallest)
+        .boundedTo(wanted);
+}
+
+// The windows shrunk before the last one that had to shrink were shrunk while the later ones
+// still had their own sizes: with those shrunk too they may have room to grow again. Each, in
+// turn, takes the largest tenth of its own size that still leaves a layout.
+std::vector<QRect> growBack(const QRect& room, const std::vector<ArrangedWindow>& windows,
+                            std::vector<QSize>& sizes, Kept kept, std::vector<QRect> frames) {
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        if (!shrinkable(windows[i])) continue;
+        const QSize found = sizes[i];
+        for (int tenths = 10; tenths > 0; --tenths) {
+            sizes[i] = tenthsOf(windows[i], tenths);
+            if (sizes[i].width() <= found.width() && sizes[i].height() <= found.height()) break;
+            if (auto grown = placeInOrder(room, windows, sizes, kept, false)) {
+                frames = std::move(*grown);
+                break;
+            }
+        }
+        sizes[i] = frames[i].size();
+    }
+    return frames;
+}
+
+// The windows placed at their sizes keeping kept clear, and where that fails, shrunk: each
+// shrinkable window in turn, a tenth of its size at a time, down to its smallest, then grown
+// back where the later ones' shrinking left room. sizes comes back as the last tried.
+std::optional<std::vector<QRect>> placeShrinking(const QRect& room,
+                                                 const std::vector<ArrangedWindow>& windows,
+                                                 std::vector<QSize>& sizes, Kept kept) {
+    sizes.clear();
+    for (const ArrangedWindow& w : windows)
+        sizes.push_back(w.frame.size());
+    if (auto frames = placeInOrder(room, windows, sizes, kept, false)) return frames;
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        if (!shrinkable(windows[i])) continue;
+        for (int tenths = 9; tenths >= 0 && sizes[i] != windows[i].smallest; --tenths) {
+            sizes[i] = tenthsOf(windows[i], tenths);
+            if (auto frames = placeInOrder(room, windows, sizes, kept, false))
+                return growBack(room, windows, sizes, kept, std::move(*frames));
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::vector<QRect> ArrangeWindows(const QRect& room, const std::vector<ArrangedWindow>& windows) {
     std::vector<QSize> sizes;
-    for (const ArrangedWindow& w : windows)
-        sizes.push_back(w.frame.size());
-    if (auto frames = placeInOrder(room, windows, sizes, Kept::Controls, false)) return *frames;
-    // Each shrinkable window in turn, a tenth of its size at a time, down to its smallest.
-    for (std::size_t i = 0; i < windows.size(); ++i) {
-        const ArrangedWindow& w = windows[i];
-        if (w.fixed || !w.smallest.isValid()) continue;
-        const QSize wanted = w.frame.size();
-        for (int tenths = 9; tenths >= 0 && sizes[i] != w.smallest; --tenths) {
-            sizes[i] = QSize(wanted.width() * tenths / 10, wanted.height() * tenths / 10)
-                           .expandedTo(w.smallest)
-                           .boundedTo(wanted);
-            if (auto frames = placeInOrder(room, windows, sizes, Kept::Controls, false))
-                return *frames;
-        }
-    }
+    for (Kept kept : {Kept::Controls, Kept::Needed})
+        if (auto frames = placeShrinking(room, windows, sizes, kept)) return *frames;
     if (auto frames = placeInOrder(room, windows, sizes, Kept::Buttons, false)) return *frames;
     return *placeInOrder(room, windows, sizes, Kept::Buttons, true);
 }
@@ -308,9 +350,13 @@ Arranged& arrangedAs(WindowRole role) {
     return arranged()[static_cast<std::size_t>(role)];
 }
 
+// The property that marks a control the arranged windows may cover where the screen has no room.
+constexpr const char* kCoverable = "arrangedCoverable";
+
 // The rectangles, relative to the top-left of window's frame, of what is clicked in window (its
-// buttons, menus and lists), and with entries also of the boxes that take typed text.
-std::vector<QRect> partsOf(const QWidget& window, bool entries) {
+// buttons, menus and lists), and with entries also of the boxes that take typed text; without
+// coverable, not of the controls marked coverable.
+std::vector<QRect> partsOf(const QWidget& window, bool entries, bool coverable = true) {
     const QPoint inside = window.geometry().topLeft() - window.frameGeometry().topLeft();
     std::vector<QRect> out;
     for (const QWidget* w : window.findChildren<QWidget*>()) {
@@ -321,6 +367,7 @@ std::vector<QRect> partsOf(const QWidget& window, bool entries) {
         const bool entry = entries && qobject_cast<const QLineEdit*>(w) &&
                            !qobject_cast<const QComboBox*>(w->parentWidget());
         if (!(button || entry) || !w->isVisibleTo(&window)) continue;
+        if (!coverable && w->property(kCoverable).toBool()) continue;
         out.emplace_back(w->mapTo(&window, QPoint(0, 0)) + inside, w->size());
     }
     return out;
@@ -363,8 +410,12 @@ void PlaceArranged(QWidget& window, WindowRole role) {
             one.fixed = true;
             one.buttons = clicked ? std::vector<QRect>{QRect(QPoint(), one.frame.size())}
                                   : partsOf(*w, false);
-            // The main window's summaries may be covered, its menus, entries and buttons not.
-            if (static_cast<WindowRole>(r) == WindowRole::Main) one.controls = partsOf(*w, true);
+            // The main window's summaries may be covered, its menus, entries and buttons not
+            // (where the screen has no room, but for those marked coverable).
+            if (static_cast<WindowRole>(r) == WindowRole::Main) {
+                one.controls = partsOf(*w, true);
+                one.needed = partsOf(*w, true, false);
+            }
         } else if (static_cast<WindowRole>(r) == WindowRole::Main) {
             continue;
         } else {
@@ -382,6 +433,10 @@ void PlaceArranged(QWidget& window, WindowRole role) {
     const QSize inside = placed.size().shrunkBy(frame);
     if (inside != window.size()) window.resize(inside);
     if (placed.topLeft() != window.pos()) window.move(placed.topLeft());
+}
+
+void SetCoverable(QWidget& control) {
+    control.setProperty(kCoverable, true);
 }
 
 QMargins FrameMarginsOf(const QWidget& window) {

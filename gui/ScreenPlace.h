@@ -39,16 +39,19 @@ struct ArrangedWindow {
     bool fixed = false;
     QSize smallest;     // the smallest frame it may be shrunk to; invalid: it keeps its size
     // What no other window may cover while the screen has room (none given: the whole frame),
-    // and what stays in sight where it has none (its buttons), relative to the frame's top-left.
-    std::vector<QRect> controls, buttons;
+    // what the user's work needs of it where the screen has no room for all that (none given:
+    // the same as controls), and what stays in sight where it has not even room for that (its
+    // buttons), relative to the frame's top-left.
+    std::vector<QRect> controls, needed, buttons;
 };
 
 // Frames for the windows (in their order) inside room: the fixed ones where they stand, the
 // others in their order, each over those before it (as a window shown later opens over them),
 // where it covers none of their controls, as little of them as it can, the top first, then the
 // left. Where no such layout fits, the shrinkable windows shrink, the first down to its smallest
-// before the next; where none fits at their smallest, only the windows' buttons are kept clear;
-// where not even that fits, they are covered as little as can be. Always inside room.
+// before the next; where none fits at their smallest, only the parts the windows need are kept
+// clear, the windows shrinking again from their own sizes; where none fits then, only their
+// buttons; where not even that fits, they are covered as little as can be. Always inside room.
 std::vector<QRect> ArrangeWindows(const QRect& room, const std::vector<ArrangedWindow>& windows);
 
 // The roles of the viewer's windows that are arranged side by side, in the order they are placed.
@@ -62,9 +65,14 @@ void SetArrangedSize(WindowRole role, const QSize& inside, const QSize& smallest
 // Places window, which plays role and is shown (its frame is known then), by ArrangeWindows:
 // the main window and the other windows shown now stay where they stand; the windows not shown
 // yet are given their places too, so that each opens where the arrangement left room for it.
-// The main window keeps its menus, entries and buttons clear; the others all of themselves, or
-// their buttons alone where the screen has no room. Resized where the arrangement shrinks it.
+// The main window keeps its menus, entries and buttons clear, or where the screen has no room
+// all but those marked coverable (SetCoverable); the others all of themselves, or their buttons
+// alone where the screen has not even room for that. Resized where the arrangement shrinks it.
 void PlaceArranged(QWidget& window, WindowRole role);
+
+// Marks a button of the main window that the windows arranged beside it may cover where the
+// screen has no room to leave all its controls clear (one the user's usual work does not need).
+void SetCoverable(QWidget& control);
 
 // The frame the window system gives window (none known before it is first shown).
 QMargins FrameMarginsOf(const QWidget& window);

@@ -26,8 +26,8 @@ int runs = 0; // section driver runs under way
 // viewer's windows shrinks it to on a screen without room.
 constexpr int kDesignWidth = 640;
 constexpr int kDesignHeight = 480;
-constexpr int kSmallestWidth = 480;
-constexpr int kSmallestHeight = 360;
+constexpr int kSmallestWidth = 360;
+constexpr int kSmallestHeight = 270;
 [[maybe_unused]] const bool sizeArranged =
     (SetArrangedSize(WindowRole::Section, QSize(kDesignWidth, kDesignHeight),
                      QSize(kSmallestWidth, kSmallestHeight)),
@@ -101,6 +101,8 @@ OCXHost::OCXHost() {
     hint_ = new QLabel(qtText(kSectionHint), this);
     hint_->setObjectName("hint");
     hint_->setAlignment(Qt::AlignCenter);
+    // On a small screen the window opens narrower than the line.
+    hint_->setWordWrap(true);
     hint_->setAttribute(Qt::WA_TransparentForMouseEvents);
     hint_->setGeometry(0, 0, width(), height());
     hint_->raise();

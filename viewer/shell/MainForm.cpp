@@ -249,6 +249,10 @@ void commandRow(MainForm& f, QWidget* central, QVBoxLayout* layout) {
     f.Command5 = new QPushButton(qtText("About"), central);
     for (QPushButton* b : {f.Command2[0], f.Command2[1], f.Command1, f.Command4, f.Command5})
         commands->addWidget(b);
+    // A small screen has the colour key and the section host lie over these rather than over
+    // Plot, which opens the windows that the work goes on in.
+    for (QPushButton* b : {f.Command2[1], f.Command1, f.Command4, f.Command5})
+        SetCoverable(*b);
     commands->addStretch();
 }
 

@@ -232,7 +232,22 @@ public:
         const int frame = 2 * frameWidth();
         return widget() ? widget()->sizeHint() + QSize(frame, frame) : QScrollArea::sizeHint();
     }
+    // The smallest size that shows all of the window's controls without scrolling: the list
+    // at its narrowest beside the full right column.
+    QSize narrowest() const {
+        const int frame = 2 * frameWidth();
+        return widget() ? widget()->minimumSizeHint() + QSize(frame, frame) : QSize();
+    }
 };
+
+// The window's size as its layout asks for it, and its narrowest with every control in sight,
+// which the arrangement of the viewer's windows takes on a screen without room for the other.
+void arrangeSizes(QMainWindow& window) {
+    const auto* area = static_cast<const ContentArea*>(window.centralWidget());
+    const QSize narrowest =
+        area->narrowest() + QSize(0, window.menuBar()->sizeHint().height());
+    SetArrangedSize(WindowRole::Order, window.size(), narrowest.boundedTo(window.size()));
+}
 
 } // namespace
 
@@ -464,6 +479,7 @@ void OrderFrm::showEvent(QShowEvent* event) {
     // screen allows with the window's frame, where the arrangement of the viewer's windows
     // left room for it.
     resize(sizeHint());
+    arrangeSizes(*this);
     PlaceArranged(*this, WindowRole::Order);
 }
 
@@ -499,7 +515,10 @@ void OrderFrm::Form_Load() {
     fitList(List1);
     if (ListCount() > 0) setListIndex(0);
     // The size the window opens at, which the map's place already leaves room for.
-    if (!sized_) resize(sizeHint());
+    if (!sized_) {
+        resize(sizeHint());
+        arrangeSizes(*this);
+    }
 }
 
 void OrderFrm::List1_Click() {

@@ -47,8 +47,8 @@ bool resizePending = false; // a resize waits for the running drawing to end
 // windows shrinks it to on a screen without room.
 constexpr int kDesignWidth = 640;
 constexpr int kDesignHeight = 480;
-constexpr int kSmallestWidth = 480;
-constexpr int kSmallestHeight = 360;
+constexpr int kSmallestWidth = 360;
+constexpr int kSmallestHeight = 270;
 [[maybe_unused]] const bool sizeArranged =
     (SetArrangedSize(WindowRole::Map, QSize(kDesignWidth, kDesignHeight),
                      QSize(kSmallestWidth, kSmallestHeight)),

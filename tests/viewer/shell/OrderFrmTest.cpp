@@ -15,6 +15,8 @@
 #include "viewer/shell/PickList.h"
 #include "viewer/shell/PlotPicked.h"
 #include "viewer/shell/URLList.h"
+#include "gui/ScreenPlace.h"
+#include "viewer/shell/PicForm.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -24,7 +26,10 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QMenuBar>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
 #include <filesystem>
@@ -334,6 +339,10 @@ TEST_F(OrderFrmTest, AnimateKeepsTheLastStepDrawn) {
 TEST_F(OrderFrmTest, AnAnimationIsNotDisturbedByThePressAndTheResizeOfItsMap) {
     loadGrid();
     PicForm& m = PicFormForm();
+    // Shown, as Plot shows it, before the animation: its first show gives it its place (and
+    // on this small screen shrinks it).
+    m.show();
+    QCoreApplication::processEvents();
     m.resize(400, 300);
     for (int i = 0; i < 3; ++i)
         PicForm_Form_Resize();
@@ -521,6 +530,49 @@ TEST_F(OrderFrmTest, TheWindowAndItsListsFitTheScreenAndTheFont) {
     }
     for (const QLabel* l : f.findChildren<QLabel*>())
         EXPECT_GE(l->width(), l->minimumSizeHint().width()) << programText(l->text());
+}
+
+// Beside a window that leaves it less than its layout asks for, the window opens in its
+// narrower layout: beside that window, not over it, every control in sight without scrolling.
+TEST_F(OrderFrmTest, BesideAnotherWindowItOpensNarrowerWithEveryControlInSight) {
+    loadGrid();
+    OrderFrm& f = order();
+    const QRect screen = f.screen()->availableGeometry();
+    auto* area = qobject_cast<QScrollArea*>(f.centralWidget());
+    ASSERT_NE(area, nullptr);
+    const QSize narrowest =
+        area->widget()->minimumSizeHint() + QSize(0, f.menuBar()->sizeHint().height());
+    const int strip = screen.width() - narrowest.width() - 20;
+    if (strip < 40 || screen.height() < narrowest.height())
+        GTEST_SKIP() << "no room for the narrower layout beside another window";
+
+    // Windows down the left of the screen stand for the map, the colour key and the section
+    // host, all shown.
+    QWidget map, key, host;
+    for (QWidget* w : {&map, &key, &host}) {
+        w->resize(strip, screen.height() - 100);
+        w->move(screen.topLeft());
+        w->show();
+    }
+    QCoreApplication::processEvents();
+    SetArrangedWindow(WindowRole::Map, &map);
+    SetArrangedWindow(WindowRole::Key, &key);
+    SetArrangedWindow(WindowRole::Section, &host);
+    struct Restore {
+        ~Restore() {
+            SetArrangedWindow(WindowRole::Map, PicFormLoaded() ? &PicFormForm() : nullptr);
+            SetArrangedWindow(WindowRole::Key, nullptr);
+            SetArrangedWindow(WindowRole::Section, nullptr);
+        }
+    } restore;
+
+    f.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(f.frameGeometry().intersects(map.frameGeometry()));
+    EXPECT_TRUE(screen.contains(f.frameGeometry()));
+    EXPECT_LT(f.width(), f.sizeHint().width());
+    EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(area->verticalScrollBar()->isVisible());
 }
 
 TEST_F(OrderFrmTest, EraseClearsThePictureAndKeepsThePicks) {
