@@ -8,6 +8,7 @@
 #include "viewer/map/SharedState.h"
 #include "viewer/map/gencord.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -101,40 +102,48 @@ ViewRec viewBox(const CoastSegEntry& e, double u) {
     return ViewRec{e.West * u, e.East * u, e.South * u, e.North * u};
 }
 
+// Draws one segment shifted by lonShift through the transform t into gdi (room for the file's
+// largest segment). Points the transform refuses are left out and noted in convertFailed.
+void drawSegment(Picture& pic, const ViewState& t, const float* p, Long count, double u,
+                 float lonShift, std::vector<PointApi>& gdi, bool& convertFailed) {
+    Long used = 0;
+    for (Long i = 0; i < count; ++i, p += 2) {
+        const float y = static_cast<float>(p[1] * u);
+        const float x = static_cast<float>(p[0] * u + lonShift);
+        float px = 0;
+        float py = 0;
+        if (ll2_to_xy2Quiet(t, x, y, px, py) == -1) {
+            convertFailed = true;
+            continue;
+        }
+        gdi[static_cast<std::size_t>(used)] = PointApi{CLng(px), CLng(py)};
+        ++used;
+    }
+    if (used > 0) Polyline(pic, gdi.data(), used);
+}
+
 // Draws the segments of dir (entry 0 the file) that meet what the picture shows through the
 // transform t, each in every copy a whole number of turns away that the picture reaches (a view
-// wider than a turn shows a longitude twice, and the data are drawn in each copy). Points the
-// transform refuses are left out and noted in convertFailed.
+// wider than a turn shows a longitude twice, and the data are drawn in each copy). The copies
+// are those of the file's box, found once; in a copy that holds the whole file every segment is
+// drawn untested, and only in a copy that holds part of it is a segment's own box tested.
 void drawSegments(Picture& pic, const ViewState& t, const std::vector<CoastSegEntry>& dir,
                   const std::vector<float>& points, double u, bool& convertFailed) {
     if (dir.size() < 2) return;
     const ViewRec shown = PictureExtent(t, pic.ScaleWidth(), pic.ScaleHeight());
-    const double turn = u * kFullTurn;
-    // One list of shifts serves every segment: no allocation per segment.
-    std::vector<float> shifts;
-    LonShiftsInView(shown, viewBox(dir[0], u), turn, shifts);
-    if (shifts.empty()) return;
+    std::vector<LonCopy> copies;
+    LonCopiesInView(shown, viewBox(dir[0], u), u * kFullTurn, copies);
+    if (copies.empty()) return;
+    const bool allWhole =
+        std::all_of(copies.begin(), copies.end(), [](const LonCopy& c) { return c.whole; });
     std::vector<PointApi> gdi(static_cast<std::size_t>(dir[0].PointCount));
     for (std::size_t k = 1; k < dir.size(); ++k) {
         const CoastSegEntry& seg = dir[k];
-        LonShiftsInView(shown, viewBox(seg, u), turn, shifts);
-        for (const float lonShift : shifts) {
-            const float* p = points.data() + 2 * seg.First;
-            Long used = 0;
-            for (Long i = 0; i < seg.PointCount; ++i, p += 2) {
-                const float y = static_cast<float>(p[1] * u);
-                const float x = static_cast<float>(p[0] * u + lonShift);
-                float px = 0;
-                float py = 0;
-                if (ll2_to_xy2Quiet(t, x, y, px, py) == -1) {
-                    convertFailed = true;
-                    continue;
-                }
-                gdi[static_cast<std::size_t>(used)] = PointApi{CLng(px), CLng(py)};
-                ++used;
-            }
-            if (used > 0) Polyline(pic, gdi.data(), used);
-        }
+        const float* p = points.data() + 2 * seg.First;
+        const ViewRec box = allWhole ? ViewRec{} : viewBox(seg, u);
+        for (const LonCopy& c : copies)
+            if (c.whole || BoxMeetsAt(shown, box, c.shift))
+                drawSegment(pic, t, p, seg.PointCount, u, c.shift, gdi, convertFailed);
     }
 }
 

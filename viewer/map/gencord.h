@@ -80,9 +80,21 @@ Long BoxInView(const ViewRec& view, const ViewRec& box, double unitFactor, float
 // stretched past all sense gives at most kMaxLonCopies shifts on either side of 0.
 inline constexpr Long kMaxLonCopies = 64;
 std::vector<float> LonShiftsInView(const ViewRec& view, const ViewRec& box, double period);
-// The same into out (emptied first), whose room a caller drawing many boxes keeps.
-void LonShiftsInView(const ViewRec& view, const ViewRec& box, double period,
-                     std::vector<float>& out);
+// One copy of a box that meets a view: its shift, and whether the box lies wholly inside the
+// view there, so that whatever lies inside the box meets the view in that copy without a test.
+struct LonCopy {
+    float shift = 0;
+    bool whole = false;
+};
+// The copies of LonShiftsInView, in its order, into out (emptied first; a caller drawing every
+// frame keeps its room).
+void LonCopiesInView(const ViewRec& view, const ViewRec& box, double period,
+                     std::vector<LonCopy>& out);
+// Whether box, shifted by shift, meets view, edges counting as inside.
+inline bool BoxMeetsAt(const ViewRec& view, const ViewRec& box, float shift) {
+    return !(box.South > view.North || box.North < view.South) && box.West + shift <= view.East &&
+           box.East + shift >= view.West;
+}
 
 // The view is written only here; the windows change it through these.
 // Shows extent on the map, the zoom stack left as it is.

@@ -372,6 +372,38 @@ TEST_F(DrawCostTest, EveryCopyOfALongitudeGetsItsCoast) {
     EXPECT_TRUE(ui.boxes.empty());
 }
 
+// A copy that holds the whole file draws every segment in it; a copy that holds part of it
+// draws only the segments that meet the picture there.
+TEST_F(DrawCostTest, ACopyHoldingPartOfTheFileDrawsOnlyItsSegmentsInView) {
+    BdmFile f;
+    f.segs.push_back({{{10, 0}, {20, 10}}});   // in both copies
+    f.segs.push_back({{{100, 0}, {110, 10}}}); // a turn east it lies past the picture
+    writeBdm(Coast.CoastFile, f);
+    view(-5, 404, -60, 60);
+    const double turn = 6.2831852 / kDegToRad;
+    for (int pass = 0; pass < 2; ++pass) { // the pass that reads, then one from memory
+        draw();
+        auto lines = polylines(pic_);
+        ASSERT_EQ(lines.size(), 3u) << "pass " << pass;
+        expectPoints(*lines[0], {expectedPixel(10, 0), expectedPixel(20, 10)});
+        expectPoints(*lines[1], {expectedPixel(10, 0, turn), expectedPixel(20, 10, turn)});
+        expectPoints(*lines[2], {expectedPixel(100, 0), expectedPixel(110, 10)});
+    }
+    // With a segment west of the picture the file lies wholly in neither copy: each segment is
+    // tested in each, and the western one is drawn a turn east only.
+    f.segs.push_back({{{-60, 0}, {-50, 5}}});
+    writeBdm(Coast.CoastFile, f);
+    ForgetCoastline();
+    draw();
+    auto lines = polylines(pic_);
+    ASSERT_EQ(lines.size(), 4u);
+    expectPoints(*lines[0], {expectedPixel(10, 0), expectedPixel(20, 10)});
+    expectPoints(*lines[1], {expectedPixel(10, 0, turn), expectedPixel(20, 10, turn)});
+    expectPoints(*lines[2], {expectedPixel(100, 0), expectedPixel(110, 10)});
+    expectPoints(*lines[3], {expectedPixel(-60, 0, turn), expectedPixel(-50, 5, turn)});
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
 // Points the Mercator transform refuses are left out, with one message for the whole drawing.
 TEST_F(DrawCostTest, RefusedPointsAreSkippedWithOneMessage) {
     BdmFile f;

@@ -236,6 +236,57 @@ TEST_F(GencordTest, LonShiftsInViewGivesEveryCopy) {
     EXPECT_NEAR(many.front(), -kMaxLonCopies * turn, 1e-2);
 }
 
+// Each copy says whether the box lies wholly inside the view there, edges counting as inside.
+TEST_F(GencordTest, LonCopiesSayWhereTheBoxLiesWhole) {
+    const double turn = 6.2831852 / kDegToRad;
+    const float t = static_cast<float>(turn);
+    struct Case {
+        const char* what;
+        ViewRec view, box;
+        double period;
+        std::vector<LonCopy> copies;
+    };
+    const Case cases[] = {
+        {"whole unshifted, part a turn east",
+         {-5, 404, -60, 60},
+         {10, 110, 0, 10},
+         turn,
+         {{0, true}, {t, false}}},
+        {"past the north edge: part in both",
+         {-5, 404, -60, 60},
+         {10, 110, 50, 70},
+         turn,
+         {{0, false}, {t, false}}},
+        {"on the view's edges", {0, 40, 0, 40}, {0, 40, 0, 40}, turn, {{0, true}}},
+        {"whole a turn west", {-180, -150, -10, 10}, {190, 200, -5, 5}, turn, {{-t, true}}},
+        {"across the view's west edge a turn west",
+         {-180, -150, -10, 10},
+         {170, 190, -5, 5},
+         turn,
+         {{-t, false}}},
+        {"the world over a view a little narrower",
+         {-179, 179, -90, 90},
+         {-180, 180, -80, 80},
+         turn,
+         {{0, false}}},
+        {"the world past both edges",
+         {-200, 200, -90, 90},
+         {-180, 180, -80, 80},
+         turn,
+         {{-t, false}, {0, true}, {t, false}}},
+        {"no period", {0, 40, 0, 40}, {10, 50, 10, 20}, 0, {{0, false}}},
+    };
+    std::vector<LonCopy> got{{99, true}}; // emptied first
+    for (const Case& c : cases) {
+        LonCopiesInView(c.view, c.box, c.period, got);
+        ASSERT_EQ(got.size(), c.copies.size()) << c.what;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_NEAR(got[i].shift, c.copies[i].shift, 1e-3) << c.what;
+            EXPECT_EQ(got[i].whole, c.copies[i].whole) << c.what << " copy " << i;
+        }
+    }
+}
+
 // What a picture shows: the view widened to the picture's edges, in either projection.
 TEST_F(GencordTest, PictureExtentReachesThePicturesEdges) {
     View.ViewExtent = {0, 100, 0, 100};
