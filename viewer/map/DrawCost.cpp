@@ -107,23 +107,24 @@ CoastRead readCoast(Long handle, const std::string& file) {
     }
     r.points.reserve((size - kHeaderBytes) / kPointBytes * 2);
     for (std::size_t pos = kHeaderBytes, k = 1; pos < size; ++k) {
-        const std::string where = segmentAt(k, pos);
+        const std::size_t start = pos;
+        auto where = [&] { return segmentAt(k, start); };
         if (size - pos < kSegmentHeaderBytes) {
-            r.damage = cut + where + " has " + std::to_string(size - pos) + " of the " +
+            r.damage = cut + where() + " has " + std::to_string(size - pos) + " of the " +
                        std::to_string(kSegmentHeaderBytes) + " bytes of its header.";
             break;
         }
         CoastSegEntry seg = boxAt(bytes, pos + 8);
         seg.PointCount = countOf(valueAt<Long>(bytes, pos));
         if (seg.PointCount < 1 || seg.PointCount > head.PointCount) {
-            r.damage = damaged + where + " gives " + CStr(seg.PointCount) +
+            r.damage = damaged + where() + " gives " + CStr(seg.PointCount) +
                        " points, where its header allows 1 to " + CStr(head.PointCount) + ".";
             break;
         }
         pos += kSegmentHeaderBytes;
         const std::size_t n = kPointBytes * static_cast<std::size_t>(seg.PointCount);
         if (size - pos < n) {
-            r.damage = cut + where + " gives " + CStr(seg.PointCount) + " points, " +
+            r.damage = cut + where() + " gives " + CStr(seg.PointCount) + " points, " +
                        std::to_string(n) + " bytes, and " + std::to_string(size - pos) +
                        " are left.";
             break;
@@ -133,7 +134,7 @@ CoastRead readCoast(Long handle, const std::string& file) {
         std::memcpy(r.points.data() + at, bytes.data() + pos, n);
         if (const std::size_t bad = firstNotFinite(r.points.data() + at, n / sizeof(float))) {
             r.points.resize(at);
-            r.damage = damaged + "point " + std::to_string((bad + 1) / 2) + " of " + where +
+            r.damage = damaged + "point " + std::to_string((bad + 1) / 2) + " of " + where() +
                        " is not a finite number.";
             break;
         }
@@ -149,31 +150,35 @@ ViewRec viewBox(const CoastSegEntry& e, double u) {
     return ViewRec{e.West * u, e.East * u, e.South * u, e.North * u};
 }
 
-// Draws one segment shifted by lonShift through the transform t into gdi (room for the file's
-// largest segment). Points the transform refuses are left out and noted in convertFailed.
-void drawSegment(Picture& pic, const ViewState& t, const float* p, Long count, double u,
-                 float lonShift, std::vector<PointApi>& gdi, bool& convertFailed) {
+// Converts count points from p (file units, x and y pairs), shifted by lonShift, through the
+// transform t into out; the number converted. Points the transform refuses are left out and
+// noted in refused.
+Long toPicturePoints(const ViewState& t, const float* p, Long count, double u, float lonShift,
+                     PointApi* out, bool& refused) {
     Long used = 0;
+    bool anyRefused = false;
     for (Long i = 0; i < count; ++i, p += 2) {
         const float y = static_cast<float>(p[1] * u);
         const float x = static_cast<float>(p[0] * u + lonShift);
         float px = 0;
         float py = 0;
         if (ll2_to_xy2Quiet(t, x, y, px, py) == -1) {
-            convertFailed = true;
+            anyRefused = true;
             continue;
         }
-        gdi[static_cast<std::size_t>(used)] = PointApi{CLng(px), CLng(py)};
+        out[used] = PointApi{CLng(px), CLng(py)};
         ++used;
     }
-    if (used > 0) Polyline(pic, gdi.data(), used);
+    if (anyRefused) refused = true;
+    return used;
 }
 
 // Draws the segments of dir (entry 0 the file) that meet what the picture shows through the
 // transform t, each in every copy a whole number of turns away that the picture reaches (a view
 // wider than a turn shows a longitude twice, and the data are drawn in each copy). The copies
 // are those of the file's box, found once; in a copy that holds the whole file every segment is
-// drawn untested, and only in a copy that holds part of it is a segment's own box tested.
+// drawn untested, and in a copy that holds part of it a segment's box is tested only against
+// the edges that cut the file.
 void drawSegments(Picture& pic, const ViewState& t, const std::vector<CoastSegEntry>& dir,
                   const std::vector<float>& points, double u, bool& convertFailed) {
     if (dir.size() < 2) return;
@@ -182,15 +187,18 @@ void drawSegments(Picture& pic, const ViewState& t, const std::vector<CoastSegEn
     LonCopiesInView(shown, viewBox(dir[0], u), u * kFullTurn, copies);
     if (copies.empty()) return;
     const bool allWhole =
-        std::all_of(copies.begin(), copies.end(), [](const LonCopy& c) { return c.whole; });
+        std::all_of(copies.begin(), copies.end(), [](const LonCopy& c) { return c.whole(); });
     std::vector<PointApi> gdi(static_cast<std::size_t>(dir[0].PointCount));
     for (std::size_t k = 1; k < dir.size(); ++k) {
         const CoastSegEntry& seg = dir[k];
         const float* p = points.data() + 2 * seg.First;
         const ViewRec box = allWhole ? ViewRec{} : viewBox(seg, u);
-        for (const LonCopy& c : copies)
-            if (c.whole || BoxMeetsAt(shown, box, c.shift))
-                drawSegment(pic, t, p, seg.PointCount, u, c.shift, gdi, convertFailed);
+        for (const LonCopy& c : copies) {
+            if (!c.meets(shown, box)) continue;
+            const Long used =
+                toPicturePoints(t, p, seg.PointCount, u, c.shift, gdi.data(), convertFailed);
+            if (used > 0) Polyline(pic, gdi.data(), used);
+        }
     }
 }
 

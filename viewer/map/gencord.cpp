@@ -292,13 +292,12 @@ void LonCopiesInView(const ViewRec& view, const ViewRec& box, double period,
                      std::vector<LonCopy>& out) {
     out.clear();
     if (box.South > view.North || box.North < view.South) return;
-    const bool latInside = view.South <= box.South && box.North <= view.North;
+    const bool latCut = box.South < view.South || box.North > view.North;
     auto add = [&](float shift) {
         // The test again with the shift as it is applied, a Single.
-        if (!BoxMeetsAt(view, box, shift)) return;
-        const bool whole =
-            latInside && view.West <= box.West + shift && box.East + shift <= view.East;
-        out.push_back(LonCopy{shift, whole});
+        if (!(box.West + shift <= view.East && box.East + shift >= view.West)) return;
+        out.push_back(
+            LonCopy{shift, box.West + shift<view.West, box.East + shift> view.East, latCut});
     };
     if (!(period > 0)) {
         add(0);

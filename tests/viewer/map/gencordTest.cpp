@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -244,7 +245,7 @@ TEST_F(GencordTest, LonCopiesSayWhereTheBoxLiesWhole) {
         const char* what;
         ViewRec view, box;
         double period;
-        std::vector<LonCopy> copies;
+        std::vector<std::pair<float, bool>> copies; // shift, whole
     };
     const Case cases[] = {
         {"whole unshifted, part a turn east",
@@ -276,13 +277,29 @@ TEST_F(GencordTest, LonCopiesSayWhereTheBoxLiesWhole) {
          {{-t, false}, {0, true}, {t, false}}},
         {"no period", {0, 40, 0, 40}, {10, 50, 10, 20}, 0, {{0, false}}},
     };
-    std::vector<LonCopy> got{{99, true}}; // emptied first
+    std::vector<LonCopy> got{{99}}; // emptied first
     for (const Case& c : cases) {
         LonCopiesInView(c.view, c.box, c.period, got);
         ASSERT_EQ(got.size(), c.copies.size()) << c.what;
         for (std::size_t i = 0; i < got.size(); ++i) {
-            EXPECT_NEAR(got[i].shift, c.copies[i].shift, 1e-3) << c.what;
-            EXPECT_EQ(got[i].whole, c.copies[i].whole) << c.what << " copy " << i;
+            EXPECT_NEAR(got[i].shift, c.copies[i].first, 1e-3) << c.what;
+            EXPECT_EQ(got[i].whole(), c.copies[i].second) << c.what << " copy " << i;
+        }
+    }
+    // A box inside the copied one meets the view in a copy exactly when LonShiftsInView gives
+    // that copy for it, though only the edges that cut the copy are looked at.
+    const ViewRec view{-5, 404, -60, 60};
+    LonCopiesInView(view, {-60, 110, 0, 70}, turn, got);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_TRUE(got[0].westCut && got[0].latCut && !got[0].eastCut);
+    EXPECT_TRUE(got[1].eastCut && got[1].latCut && !got[1].westCut);
+    const ViewRec inner[] = {{-60, -50, 0, 5}, {10, 20, 0, 5},  {100, 110, 0, 10},
+                             {40, 50, 62, 70}, {40, 50, 0, 62}, {-10, -5, 0, 5}};
+    for (const ViewRec& box : inner) {
+        const std::vector<float> shifts = LonShiftsInView(view, box, turn);
+        for (const LonCopy& c : got) {
+            const bool given = std::find(shifts.begin(), shifts.end(), c.shift) != shifts.end();
+            EXPECT_EQ(c.meets(view, box), given) << box.West << " E at shift " << c.shift;
         }
     }
 }
