@@ -253,6 +253,19 @@ WithCoast coastOffOn(const std::function<void()>& run) {
     return t;
 }
 
+// The animation of the picks through run, from the first step, with the coastline off and on;
+// steps receives the steps of one round.
+WithCoast animationOffOn(int repeats, Long& steps, const std::function<Long()>& run) {
+    return coastOffOn([&] {
+        steps = 0;
+        for (int r = 0; r < repeats; ++r) {
+            defaultOrderBoxes().step = "";
+            CalculateGridScalar(Data.Picks(1).varNumber);
+            steps += run() - 1;
+        }
+    });
+}
+
 void useBundledCoast() {
     Coast.CoastFile = PELORIN_COAST_FILE;
     Coast.CoastColor = 0xC0C0C0;
@@ -279,14 +292,8 @@ void coastOverMaps(const std::filesystem::path& samples, int repeats, const std:
             }
         });
         Long steps = 0;
-        const WithCoast anim = coastOffOn([&] {
-            steps = 0;
-            for (int r = 0; r < repeats; ++r) {
-                defaultOrderBoxes().step = "";
-                CalculateGridScalar(Data.Picks(1).varNumber);
-                steps += DrawGridScalarTimed(pic) - 1;
-            }
-        });
+        const WithCoast anim =
+            animationOffOn(repeats, steps, [&] { return DrawGridScalarTimed(pic); });
         std::printf("  regular_global.nc frame: %.3f ms / %.3f ms (x%.3f)\n",
                     1000 * frame.with / repeats, 1000 * frame.without / repeats,
                     frame.with / frame.without);
@@ -303,14 +310,8 @@ void coastOverMaps(const std::filesystem::path& samples, int repeats, const std:
         setStrides("1");
         Picture pic(1024, 768);
         Long steps = 0;
-        const WithCoast anim = coastOffOn([&] {
-            steps = 0;
-            for (int r = 0; r < repeats; ++r) {
-                defaultOrderBoxes().step = "";
-                CalculateGridScalar(Data.Picks(1).varNumber);
-                steps += DrawGridVectorTimed(pic) - 1;
-            }
-        });
+        const WithCoast anim =
+            animationOffOn(repeats, steps, [&] { return DrawGridVectorTimed(pic); });
         std::printf("  regular_wind.nc vector animation (%d steps): %.3f ms / %.3f ms a step "
                     "(x%.3f)\n",
                     steps, 1000 * anim.with / steps, 1000 * anim.without / steps,
