@@ -3,16 +3,21 @@
 // second of an animation; then the vector maps of the wind sample (144 x 73) into 1200 x 600 at
 // stride 1: one frame, the animation of the pair, and the animation of pressure cells with the
 // wind's arrows over them, held against matplotlib's quiver of the same arrows where python3
-// with matplotlib is installed; and the vector pair of the mesh samples, one frame and animated.
-// Usage: render_bench [samples folder] [repeats]
+// with matplotlib is installed; the vector pair of the mesh samples, one frame and animated; and
+// the bundled coastline over the maps: frames and animations with the coast against the same
+// without it, and the coastline alone over a world view, a COADS-shaped view from 21 to 379 E, a
+// zoomed view and a view zoomed out past two turns (where it is drawn in every copy).
+// Usage: render_bench [samples folder] [repeats] [coast]   ("coast": the coastline figures only)
 #include "bench/BenchSupport.h"
 #include "bench/MatplotlibReference.h"
 #include "gui/Picture.h"
 #include "kelvadlib/IKelvad.h"
 #include "runtime/VArray.h"
 #include "viewer/map/CScale.h"
+#include "viewer/map/DrawCost.h"
 #include "viewer/map/ReadWindow.h"
 #include "viewer/map/SharedState.h"
+#include "viewer/map/gencord.h"
 #include "viewer/scalar/DrawFEScalar.h"
 #include "viewer/scalar/DrawFVScalar.h"
 #include "viewer/scalar/DrawGridScalar.h"
@@ -232,6 +237,121 @@ void vectorMaps(const std::filesystem::path& file, int repeats, const std::strin
     Data.clsNC = nullptr;
 }
 
+// The time of run with the coastline off and on, best of three rounds each, interleaved.
+struct WithCoast {
+    double without = 0;
+    double with = 0;
+};
+WithCoast coastOffOn(const std::function<void()>& run) {
+    WithCoast t{1e300, 1e300};
+    for (int round = 0; round < 3; ++round) {
+        Coast.CoastFlag = 0;
+        t.without = std::min(t.without, secondsOf(run));
+        Coast.CoastFlag = 1;
+        t.with = std::min(t.with, secondsOf(run));
+    }
+    return t;
+}
+
+// The animation of the picks through run, from the first step, with the coastline off and on;
+// steps receives the steps of one round.
+WithCoast animationOffOn(int repeats, Long& steps, const std::function<Long()>& run) {
+    return coastOffOn([&] {
+        steps = 0;
+        for (int r = 0; r < repeats; ++r) {
+            defaultOrderBoxes().step = "";
+            CalculateGridScalar(Data.Picks(1).varNumber);
+            steps += run() - 1;
+        }
+    });
+}
+
+void useBundledCoast() {
+    Coast.CoastFile = PELORIN_COAST_FILE;
+    Coast.CoastColor = 0xC0C0C0;
+    Coast.CoastFlag = 1;
+}
+
+// The global monthly sample (a COADS-like field) and the wind pair (the navy winds' 144 x 73)
+// with the coastline on and off: one frame and an animation, each with the ratio the coast adds.
+void coastOverMaps(const std::filesystem::path& samples, int repeats, const std::string& ini) {
+    std::printf("coastline %s over the maps, picture 1024 x 768 (with / without):\n",
+                std::filesystem::path(PELORIN_COAST_FILE).filename().c_str());
+    std::unique_ptr<IKelvad> nc(CreateKelvad());
+    if (load(*nc, (samples / "regular_global.nc").string()) && pickScalar(*nc)) {
+        Opt.IniFile = ini;
+        useBundledCoast();
+        setStrides("1");
+        Picture pic(1024, 768);
+        const WithCoast frame = coastOffOn([&] {
+            for (int r = 0; r < repeats; ++r) {
+                CalculateGridScalar(Data.Picks(1).varNumber);
+                pic.Cls();
+                DrawGridScalar(pic, 1);
+                if (Coast.CoastFlag == 1) DrawCoast(pic);
+            }
+        });
+        Long steps = 0;
+        const WithCoast anim =
+            animationOffOn(repeats, steps, [&] { return DrawGridScalarTimed(pic); });
+        std::printf("  regular_global.nc frame: %.3f ms / %.3f ms (x%.3f)\n",
+                    1000 * frame.with / repeats, 1000 * frame.without / repeats,
+                    frame.with / frame.without);
+        std::printf("  regular_global.nc animation (%d steps): %.3f ms / %.3f ms a step (x%.3f)\n",
+                    steps, 1000 * anim.with / steps, 1000 * anim.without / steps,
+                    anim.with / anim.without);
+    }
+    Data.clsNC = nullptr;
+    nc.reset(CreateKelvad());
+    if (load(*nc, (samples / "regular_wind.nc").string()) && pickNamed(*nc, {"uwnd", "vwnd"})) {
+        Opt.IniFile = ini;
+        Opt.OptArrowStyle = 0;
+        useBundledCoast();
+        setStrides("1");
+        Picture pic(1024, 768);
+        Long steps = 0;
+        const WithCoast anim =
+            animationOffOn(repeats, steps, [&] { return DrawGridVectorTimed(pic); });
+        std::printf("  regular_wind.nc vector animation (%d steps): %.3f ms / %.3f ms a step "
+                    "(x%.3f)\n",
+                    steps, 1000 * anim.with / steps, 1000 * anim.without / steps,
+                    anim.with / anim.without);
+    }
+    Data.clsNC = nullptr;
+}
+
+// The coastline alone, drawn from memory over view, beside a cleared picture (one function a
+// view, so that a profiler can part the views).
+void coastAloneIn(Picture& pic, const char* what, const ViewRec& view, int repeats) {
+    View.ViewExtent = view;
+    if (InitMapScale(pic) != 1) return;
+    DrawCoast(pic); // the file is read here, at the first view
+    const double cls = secondsOf([&] {
+        for (int r = 0; r < repeats; ++r)
+            pic.Cls();
+    });
+    const double t = secondsOf([&] {
+        for (int r = 0; r < repeats; ++r) {
+            pic.Cls();
+            DrawCoast(pic);
+        }
+    });
+    std::printf("  coastline alone, %-32s %.3f ms (x%.2f of a cleared picture)\n", what,
+                1000 * t / repeats, cls > 0 ? t / cls : 0.0);
+}
+
+void coastAlone(int repeats) {
+    ResetSharedState();
+    useBundledCoast();
+    View.Projection = 0;
+    View.LonPeriod = 360;
+    Picture pic(1024, 768);
+    coastAloneIn(pic, "world, -180 to 180 E", {-180, 180, -90, 90}, repeats);
+    coastAloneIn(pic, "COADS's first view, 21 to 379 E", {21, 379, -89, 89}, repeats);
+    coastAloneIn(pic, "zoomed, the North Sea", {-5, 12, 50, 62}, repeats);
+    coastAloneIn(pic, "zoomed out, -400 to 400 E", {-400, 400, -90, 90}, repeats);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -240,8 +360,15 @@ int main(int argc, char** argv) {
     setColorKeyPicture(keyPicture);
     const std::filesystem::path samples = argc > 1 ? argv[1] : PELORIN_SAMPLES_DIR;
     const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 50;
+    const bool coastOnly = argc > 3 && std::string(argv[3]) == "coast";
     const auto ini = std::filesystem::temp_directory_path() / "render_bench.ini";
     std::filesystem::remove(ini);
+    if (coastOnly) {
+        coastAlone(repeats);
+        coastOverMaps(samples, repeats, ini.string());
+        std::filesystem::remove(ini);
+        return 0;
+    }
 
     std::unique_ptr<IKelvad> nc(CreateKelvad());
     const std::string regular = (samples / "regular_global.nc").string();
@@ -305,6 +432,8 @@ int main(int argc, char** argv) {
     vectorMaps(samples / "regular_wind.nc", repeats, ini.string());
     meshVectors(samples / "fe_mesh.nc", repeats, ini.string());
     meshVectors(samples / "fv_mesh.nc", repeats, ini.string());
+    coastOverMaps(samples, repeats, ini.string());
+    coastAlone(repeats);
     std::filesystem::remove(ini);
     return 0;
 }

@@ -5,11 +5,16 @@
 #include "platform/Kovra.h"
 #include "runtime/Convert.h"
 #include "runtime/RuntimeError.h"
+#include "runtime/Text.h"
 #include "viewer/map/SharedState.h"
 #include "viewer/map/gencord.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <string>
 #include <utility>
 
 namespace {
@@ -19,12 +24,12 @@ constexpr std::size_t kSegmentHeaderBytes = 24;
 constexpr std::size_t kPointBytes = 8;
 
 // What one reading of the file gave: the file's entry and the segments before the first
-// fault, with their points, and that fault's run-time error number (0 when the whole file was
-// read).
+// fault, with their points, and what is wrong with the file there, naming it ("" when the whole
+// file was read).
 struct CoastRead {
     std::vector<CoastSegEntry> dir;
     std::vector<float> points;
-    int fault = 0;
+    std::string damage;
 };
 
 template <class T> T valueAt(const std::vector<char>& bytes, std::size_t pos) {
@@ -48,48 +53,92 @@ CoastSegEntry boxAt(const std::vector<char>& bytes, std::size_t pos) {
     return e;
 }
 
-// Reads the open file in one transfer and splits it into its segments. A short header or
-// segment is "input past end", a count below 1 or above the file's largest is "subscript out of
-// range".
-CoastRead readCoast(Long handle) {
-    std::vector<char> bytes(static_cast<std::size_t>(FLof(handle)));
+// Where segment k starts, as the messages name it.
+std::string segmentAt(std::size_t k, std::size_t pos) {
+    return "segment " + std::to_string(k) + " (at byte " + std::to_string(pos) + ")";
+}
+
+// The index (from 1) of the first of n Singles that is not a finite number, 0 when all are.
+std::size_t firstNotFinite(const float* v, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        if (!std::isfinite(v[i])) return i + 1;
+    return 0;
+}
+
+// The whole of the open file. A file past what a Long counts cannot be a coastline: damage names
+// it so.
+std::vector<char> wholeFile(Long handle, const std::string& file, std::string& damage) {
+    Long size = 0;
+    try {
+        size = FLof(handle);
+    } catch (const RuntimeError& e) {
+        if (e.number() != err::Overflow) throw;
+        damage = "The coastline file " + file + " is too large: it holds more than " +
+                 CStr(std::numeric_limits<Long>::max()) + " bytes.";
+        return {};
+    }
+    std::vector<char> bytes(static_cast<std::size_t>(size));
     FGetBytes(handle, bytes.data(), bytes.size());
-    const std::size_t size = bytes.size();
+    return bytes;
+}
+
+// Reads the open file in one transfer and splits it into its segments. The reading stops at
+// the first fault: a header or segment cut short, a point count out of range (below 1, above
+// the file's largest) or a point that is not a finite number; r.damage then says which.
+CoastRead readCoast(Long handle, const std::string& file) {
     CoastRead r;
+    const std::vector<char> bytes = wholeFile(handle, file, r.damage);
+    const std::size_t size = bytes.size();
+    const std::string cut = "The coastline file " + file + " is cut short: ";
+    const std::string damaged = "The coastline file " + file + " is damaged: ";
+    if (!r.damage.empty()) return r;
     if (size < kHeaderBytes) {
-        r.fault = err::InputPastEnd;
+        r.damage = cut + "it holds " + std::to_string(size) + " bytes, less than its " +
+                   std::to_string(kHeaderBytes) + "-byte header.";
         return r;
     }
     CoastSegEntry head = boxAt(bytes, 0);
     head.PointCount = countOf(valueAt<Long>(bytes, 16));
     r.dir.push_back(head);
     if (head.PointCount < 1) {
-        r.fault = err::Subscript;
+        r.damage = damaged + "its header gives " + CStr(head.PointCount) +
+                   " as the most points of a segment, where 1 to 32767 belong.";
         return r;
     }
     r.points.reserve((size - kHeaderBytes) / kPointBytes * 2);
-    std::size_t pos = kHeaderBytes;
-    while (pos < size) {
+    for (std::size_t pos = kHeaderBytes, k = 1; pos < size; ++k) {
+        const std::size_t start = pos;
+        auto where = [&] { return segmentAt(k, start); };
         if (size - pos < kSegmentHeaderBytes) {
-            r.fault = err::InputPastEnd;
+            r.damage = cut + where() + " has " + std::to_string(size - pos) + " of the " +
+                       std::to_string(kSegmentHeaderBytes) + " bytes of its header.";
             break;
         }
         CoastSegEntry seg = boxAt(bytes, pos + 8);
         seg.PointCount = countOf(valueAt<Long>(bytes, pos));
         if (seg.PointCount < 1 || seg.PointCount > head.PointCount) {
-            r.fault = err::Subscript;
+            r.damage = damaged + where() + " gives " + CStr(seg.PointCount) +
+                       " points, where its header allows 1 to " + CStr(head.PointCount) + ".";
             break;
         }
         pos += kSegmentHeaderBytes;
         const std::size_t n = kPointBytes * static_cast<std::size_t>(seg.PointCount);
         if (size - pos < n) {
-            r.fault = err::InputPastEnd;
+            r.damage = cut + where() + " gives " + CStr(seg.PointCount) + " points, " +
+                       std::to_string(n) + " bytes, and " + std::to_string(size - pos) +
+                       " are left.";
             break;
         }
-        seg.First = r.points.size() / 2;
         const std::size_t at = r.points.size();
         r.points.resize(at + n / sizeof(float));
         std::memcpy(r.points.data() + at, bytes.data() + pos, n);
+        if (const std::size_t bad = firstNotFinite(r.points.data() + at, n / sizeof(float))) {
+            r.points.resize(at);
+            r.damage = damaged + "point " + std::to_string((bad + 1) / 2) + " of " + where() +
+                       " is not a finite number.";
+            break;
+        }
+        seg.First = at / 2;
         pos += n;
         r.dir.push_back(seg);
     }
@@ -101,41 +150,75 @@ ViewRec viewBox(const CoastSegEntry& e, double u) {
     return ViewRec{e.West * u, e.East * u, e.South * u, e.North * u};
 }
 
+// Converts count points from p (file units, x and y pairs), shifted by lonShift, through the
+// transform t into out; the number converted. Points the transform refuses are left out and
+// noted in refused.
+Long toPicturePoints(const ViewState& t, const float* p, Long count, double u, float lonShift,
+                     PointApi* out, bool& refused) {
+    Long used = 0;
+    bool anyRefused = false;
+    for (Long i = 0; i < count; ++i, p += 2) {
+        const float y = static_cast<float>(p[1] * u);
+        const float x = static_cast<float>(p[0] * u + lonShift);
+        float px = 0;
+        float py = 0;
+        if (ll2_to_xy2Quiet(t, x, y, px, py) == -1) {
+            anyRefused = true;
+            continue;
+        }
+        out[used] = PointApi{CLng(px), CLng(py)};
+        ++used;
+    }
+    if (anyRefused) refused = true;
+    return used;
+}
+
 // Draws the segments of dir (entry 0 the file) that meet what the picture shows through the
 // transform t, each in every copy a whole number of turns away that the picture reaches (a view
-// wider than a turn shows a longitude twice, and the data are drawn in each copy). Points the
-// transform refuses are left out and noted in convertFailed.
+// wider than a turn shows a longitude twice, and the data are drawn in each copy). The copies
+// are those of the file's box, found once; in a copy that holds the whole file every segment is
+// drawn untested, and in a copy that holds part of it a segment's box is tested only against
+// the edges that cut the file.
 void drawSegments(Picture& pic, const ViewState& t, const std::vector<CoastSegEntry>& dir,
                   const std::vector<float>& points, double u, bool& convertFailed) {
     if (dir.size() < 2) return;
     const ViewRec shown = PictureExtent(t, pic.ScaleWidth(), pic.ScaleHeight());
-    const double turn = u * kFullTurn;
-    // One list of shifts serves every segment: no allocation per segment.
-    std::vector<float> shifts;
-    LonShiftsInView(shown, viewBox(dir[0], u), turn, shifts);
-    if (shifts.empty()) return;
+    std::vector<LonCopy> copies;
+    LonCopiesInView(shown, viewBox(dir[0], u), u * kFullTurn, copies);
+    if (copies.empty()) return;
+    const bool allWhole =
+        std::all_of(copies.begin(), copies.end(), [](const LonCopy& c) { return c.whole(); });
     std::vector<PointApi> gdi(static_cast<std::size_t>(dir[0].PointCount));
     for (std::size_t k = 1; k < dir.size(); ++k) {
         const CoastSegEntry& seg = dir[k];
-        LonShiftsInView(shown, viewBox(seg, u), turn, shifts);
-        for (const float lonShift : shifts) {
-            const float* p = points.data() + 2 * seg.First;
-            Long used = 0;
-            for (Long i = 0; i < seg.PointCount; ++i, p += 2) {
-                const float y = static_cast<float>(p[1] * u);
-                const float x = static_cast<float>(p[0] * u + lonShift);
-                float px = 0;
-                float py = 0;
-                if (ll2_to_xy2Quiet(t, x, y, px, py) == -1) {
-                    convertFailed = true;
-                    continue;
-                }
-                gdi[static_cast<std::size_t>(used)] = PointApi{CLng(px), CLng(py)};
-                ++used;
-            }
+        const float* p = points.data() + 2 * seg.First;
+        const ViewRec box = allWhole ? ViewRec{} : viewBox(seg, u);
+        for (const LonCopy& c : copies) {
+            if (!c.meets(shown, box)) continue;
+            const Long used =
+                toPicturePoints(t, p, seg.PointCount, u, c.shift, gdi.data(), convertFailed);
             if (used > 0) Polyline(pic, gdi.data(), used);
         }
     }
+}
+
+// Opens and reads file into read; false when it cannot be opened. A read that fails on the way
+// (the device, or a file that shrank under us) is damage naming the file.
+bool readCoastFile(const std::string& file, CoastRead& read) {
+    Long handle = 0;
+    FOpenAll(file, kOpenRead, 0, handle);
+    if (handle <= 0) return false;
+    try {
+        read = readCoast(handle, file);
+    } catch (const RuntimeError& e) {
+        read = CoastRead{};
+        read.damage = "The coastline file " + file + " cannot be read: " + e.description() + ".";
+    } catch (...) {
+        FClose(handle);
+        throw;
+    }
+    FClose(handle);
+    return true;
 }
 
 bool coastlineHeld() {
@@ -179,27 +262,22 @@ void DrawCoast(Picture& pic, const ViewState& t) {
             drawSegments(pic, t, Coast.CoastSegDir, Coast.CoastPoints, u, convertFailed);
         } else {
             ForgetCoastline();
-            Long handle = 0;
-            FOpenAll(Coast.CoastFile, kOpenRead, 0, handle);
-            if (handle <= 0) {
+            CoastRead read;
+            if (!readCoastFile(Coast.CoastFile, read)) {
                 ui().MsgBox("[DrawCoast]", kOkOnly, kProgramTitle);
                 pic.setForeColor(keptColor);
                 return;
             }
-            CoastRead read;
-            try {
-                read = readCoast(handle);
-            } catch (...) {
-                FClose(handle);
-                throw;
-            }
-            FClose(handle);
             // What lies before a fault is drawn, as far as the file could be read.
             drawSegments(pic, t, read.dir, read.points, u, convertFailed);
-            if (read.fault != 0) throw RuntimeError(read.fault);
-            Coast.CoastSegDir = std::move(read.dir);
-            Coast.CoastPoints = std::move(read.points);
-            Coast.CoastCacheFile = Coast.CoastFile;
+            if (read.damage.empty()) {
+                Coast.CoastSegDir = std::move(read.dir);
+                Coast.CoastPoints = std::move(read.points);
+                Coast.CoastCacheFile = Coast.CoastFile;
+            } else {
+                failed = true;
+                ui().MsgBox("[DrawCoast] " + read.damage, kOkOnly, kProgramTitle);
+            }
         }
     } catch (const RuntimeError& e) {
         failed = true;

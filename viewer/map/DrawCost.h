@@ -20,8 +20,10 @@ class Picture;
 // Coast.CoastSegDir, ...) are part of the shared state (SharedState.h).
 
 // Draws the coastline of CoastFile onto pic with the transform in force. Failures are shown
-// in a message box starting "[DrawCoast]"; nothing is raised. A file that fails to open, to
-// read or to draw is not held: the next drawing reads it again. Every segment is drawn in each
+// in a message box starting "[DrawCoast]"; nothing is raised. A damaged file (cut short, a
+// point count out of range, a point that is no number) is named there with what is wrong with
+// it, after the segments before the fault are drawn. A file that fails to open, to read or to
+// draw is not held: the next drawing reads it again. Every segment is drawn in each
 // copy, a whole number of turns away, that the picture shows.
 void DrawCoast(Picture& pic);
 // The same through the transform t (a drawing's own, see RenderContext).

@@ -143,10 +143,9 @@ namespace {
 
 // Whether the transform in force is the one last set for the current view.
 bool transformInForce() {
-    return gSet.set && sameView(gSet.view, View.ViewExtent) &&
-           gSet.projection == View.Projection && gSet.x0 == View.MapX0 &&
-           gSet.xOff == View.MapXOff && gSet.y0 == View.MapY0 && gSet.yOff == View.MapYOff &&
-           gSet.scale == View.MapScale && gSet.lng0 == View.MapLng0 &&
+    return gSet.set && sameView(gSet.view, View.ViewExtent) && gSet.projection == View.Projection &&
+           gSet.x0 == View.MapX0 && gSet.xOff == View.MapXOff && gSet.y0 == View.MapY0 &&
+           gSet.yOff == View.MapYOff && gSet.scale == View.MapScale && gSet.lng0 == View.MapLng0 &&
            gSet.lat0 == View.MapLat0 && gSet.latC == View.MapLatC &&
            gSet.height == View.MapPicHeight && View.MapScale > 0;
 }
@@ -280,17 +279,28 @@ Long BoxInView(const ViewRec& view, const ViewRec& box, double unitFactor, float
 }
 
 std::vector<float> LonShiftsInView(const ViewRec& view, const ViewRec& box, double period) {
+    std::vector<LonCopy> copies;
+    LonCopiesInView(view, box, period, copies);
     std::vector<float> out;
-    LonShiftsInView(view, box, period, out);
+    out.reserve(copies.size());
+    for (const LonCopy& c : copies)
+        out.push_back(c.shift);
     return out;
 }
 
-void LonShiftsInView(const ViewRec& view, const ViewRec& box, double period,
-                     std::vector<float>& out) {
+void LonCopiesInView(const ViewRec& view, const ViewRec& box, double period,
+                     std::vector<LonCopy>& out) {
     out.clear();
     if (box.South > view.North || box.North < view.South) return;
+    const bool latCut = box.South < view.South || box.North > view.North;
+    auto add = [&](float shift) {
+        // The test again with the shift as it is applied, a Single.
+        if (!(box.West + shift <= view.East && box.East + shift >= view.West)) return;
+        out.push_back(
+            LonCopy{shift, box.West + shift<view.West, box.East + shift> view.East, latCut});
+    };
     if (!(period > 0)) {
-        if (box.West <= view.East && box.East >= view.West) out.push_back(0);
+        add(0);
         return;
     }
     // The copies k with box.West + k p <= view.East and box.East + k p >= view.West.
@@ -298,11 +308,8 @@ void LonShiftsInView(const ViewRec& view, const ViewRec& box, double period,
     const double last = std::floor((view.East - box.West) / period);
     if (!(first <= last)) return;
     const double bound = static_cast<double>(kMaxLonCopies);
-    for (double k = std::max(first, -bound); k <= std::min(last, bound); ++k) {
-        const float shift = static_cast<float>(k * period);
-        // The test again with the shift as it is applied, a Single.
-        if (box.West + shift <= view.East && box.East + shift >= view.West) out.push_back(shift);
-    }
+    for (double k = std::max(first, -bound); k <= std::min(last, bound); ++k)
+        add(static_cast<float>(k * period));
 }
 
 void SetMapView(const ViewRec& extent) {

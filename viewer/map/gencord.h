@@ -80,9 +80,27 @@ Long BoxInView(const ViewRec& view, const ViewRec& box, double unitFactor, float
 // stretched past all sense gives at most kMaxLonCopies shifts on either side of 0.
 inline constexpr Long kMaxLonCopies = 64;
 std::vector<float> LonShiftsInView(const ViewRec& view, const ViewRec& box, double period);
-// The same into out (emptied first), whose room a caller drawing many boxes keeps.
-void LonShiftsInView(const ViewRec& view, const ViewRec& box, double period,
-                     std::vector<float>& out);
+// One copy of a box that meets a view: its shift, and which of the view's edges cut it (west,
+// east, the latitudes). A box inside it meets the view in that copy unless it lies beyond an
+// edge that cuts the copy, so only those edges need a test; a copy that no edge cuts holds the
+// box whole, and whatever lies inside it meets the view without a test.
+struct LonCopy {
+    float shift = 0;
+    bool westCut = false;
+    bool eastCut = false;
+    bool latCut = false;
+    bool whole() const { return !westCut && !eastCut && !latCut; }
+    // Whether a box inside this copy's box meets view, edges counting as inside.
+    bool meets(const ViewRec& view, const ViewRec& inner) const {
+        return !(westCut && inner.East + shift < view.West) &&
+               !(eastCut && inner.West + shift > view.East) &&
+               !(latCut && (inner.South > view.North || inner.North < view.South));
+    }
+};
+// The copies of LonShiftsInView, in its order, into out (emptied first; a caller drawing every
+// frame keeps its room).
+void LonCopiesInView(const ViewRec& view, const ViewRec& box, double period,
+                     std::vector<LonCopy>& out);
 
 // The view is written only here; the windows change it through these.
 // Shows extent on the map, the zoom stack left as it is.

@@ -372,6 +372,38 @@ TEST_F(DrawCostTest, EveryCopyOfALongitudeGetsItsCoast) {
     EXPECT_TRUE(ui.boxes.empty());
 }
 
+// A copy that holds the whole file draws every segment in it; a copy that holds part of it
+// draws only the segments that meet the picture there.
+TEST_F(DrawCostTest, ACopyHoldingPartOfTheFileDrawsOnlyItsSegmentsInView) {
+    BdmFile f;
+    f.segs.push_back({{{10, 0}, {20, 10}}});   // in both copies
+    f.segs.push_back({{{100, 0}, {110, 10}}}); // a turn east it lies past the picture
+    writeBdm(Coast.CoastFile, f);
+    view(-5, 404, -60, 60);
+    const double turn = 6.2831852 / kDegToRad;
+    for (int pass = 0; pass < 2; ++pass) { // the pass that reads, then one from memory
+        draw();
+        auto lines = polylines(pic_);
+        ASSERT_EQ(lines.size(), 3u) << "pass " << pass;
+        expectPoints(*lines[0], {expectedPixel(10, 0), expectedPixel(20, 10)});
+        expectPoints(*lines[1], {expectedPixel(10, 0, turn), expectedPixel(20, 10, turn)});
+        expectPoints(*lines[2], {expectedPixel(100, 0), expectedPixel(110, 10)});
+    }
+    // With a segment west of the picture the file lies wholly in neither copy: each segment is
+    // tested in each, and the western one is drawn a turn east only.
+    f.segs.push_back({{{-60, 0}, {-50, 5}}});
+    writeBdm(Coast.CoastFile, f);
+    ForgetCoastline();
+    draw();
+    auto lines = polylines(pic_);
+    ASSERT_EQ(lines.size(), 4u);
+    expectPoints(*lines[0], {expectedPixel(10, 0), expectedPixel(20, 10)});
+    expectPoints(*lines[1], {expectedPixel(10, 0, turn), expectedPixel(20, 10, turn)});
+    expectPoints(*lines[2], {expectedPixel(100, 0), expectedPixel(110, 10)});
+    expectPoints(*lines[3], {expectedPixel(-60, 0, turn), expectedPixel(-50, 5, turn)});
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
 // Points the Mercator transform refuses are left out, with one message for the whole drawing.
 TEST_F(DrawCostTest, RefusedPointsAreSkippedWithOneMessage) {
     BdmFile f;
@@ -406,14 +438,15 @@ TEST_F(DrawCostTest, MissingFileFails) {
     EXPECT_TRUE(pic_.records().empty());
 }
 
-// Malformed files take the failure path: the segments before the fault that meet the view are
-// drawn, then one box; no crash, and nothing is held, so the next drawing reads the file again.
-TEST_F(DrawCostTest, MalformedFilesFail) {
+// Damaged files take the failure path: the segments before the fault that meet the view are
+// drawn, then one box naming the file and what is wrong with it; no crash, and nothing is held,
+// so the next drawing reads the file again.
+TEST_F(DrawCostTest, DamagedFilesSayWhatIsWrong) {
     struct Case {
         const char* what;
         BdmFile file;
         std::uintmax_t truncate;
-        const char* text;
+        std::string text;  // after "[DrawCoast] The coastline file <path> "
         std::size_t lines; // drawn before the fault
     };
     const auto three = threeSegments();
@@ -422,36 +455,54 @@ TEST_F(DrawCostTest, MalformedFilesFail) {
         change(f);
         return f;
     };
+    // The three segments start at bytes 24, 72 and 112.
     const Case cases[] = {
         {"count 0", with([](BdmFile& f) { f.segs[1].rawCount = 0; }), 0,
-         "[DrawCoast]Subscript out of rangePelorin", 1},
+         "is damaged: segment 2 (at byte 72) gives 0 points, where its header allows 1 to 4.", 1},
         {"negative count", with([](BdmFile& f) { f.segs[0].rawCount = -5; }), 0,
-         "[DrawCoast]Subscript out of rangePelorin", 0},
+         "is damaged: segment 1 (at byte 24) gives -5 points, where its header allows 1 to 4.", 0},
         {"negative count of a skipped segment", with([](BdmFile& f) { f.segs[2].rawCount = -3; }),
-         0, "[DrawCoast]Subscript out of rangePelorin", 2},
-        {"count above the maximum", with([](BdmFile& f) { f.segs[0].rawCount = 5; }), 0,
-         "[DrawCoast]Subscript out of rangePelorin", 0},
+         0, "is damaged: segment 3 (at byte 112) gives -3 points, where its header allows 1 to 4.",
+         2},
+        {"more points than the header allows", with([](BdmFile& f) { f.segs[0].rawCount = 5; }), 0,
+         "is damaged: segment 1 (at byte 24) gives 5 points, where its header allows 1 to 4.", 0},
         {"count whose low 16 bits are too large",
          with([](BdmFile& f) { f.segs[0].rawCount = 65536 + 200; }), 0,
-         "[DrawCoast]Subscript out of rangePelorin", 0},
+         "is damaged: segment 1 (at byte 24) gives 200 points, where its header allows 1 to 4.", 0},
         {"header maximum 0", with([](BdmFile& f) { f.rawMax = 0; }), 0,
-         "[DrawCoast]Subscript out of rangePelorin", 0},
+         "is damaged: its header gives 0 as the most points of a segment, where 1 to 32767 "
+         "belong.",
+         0},
         {"header maximum negative", with([](BdmFile& f) { f.rawMax = 0xFFFF; }), 0,
-         "[DrawCoast]Subscript out of rangePelorin", 0},
+         "is damaged: its header gives -1 as the most points of a segment, where 1 to 32767 "
+         "belong.",
+         0},
+        {"header claiming more points than the file holds", with([](BdmFile& f) {
+             f.segs[2].rawCount = 30000;
+             f.rawMax = 30000;
+         }),
+         0,
+         "is cut short: segment 3 (at byte 112) gives 30000 points, 240000 bytes, and 32 are left.",
+         2},
         {"points of a skipped segment run past the end", three, 8,
-         "[DrawCoast]Input past end of filePelorin", 2},
+         "is cut short: segment 3 (at byte 112) gives 4 points, 32 bytes, and 24 are left.", 2},
         {"points of a drawn segment run past the end",
          with([](BdmFile& f) { std::swap(f.segs[0], f.segs[2]); }), 8,
-         "[DrawCoast]Input past end of filePelorin", 1},
+         "is cut short: segment 3 (at byte 120) gives 3 points, 24 bytes, and 16 are left.", 1},
         {"short segment header", with([](BdmFile& f) {
              f.segs.push_back({{{1, 1}}});
          }),
-         8 + 12, "[DrawCoast]Input past end of filePelorin", 2},
-        {"short file header", BdmFile{}, 8, "[DrawCoast]Input past end of filePelorin", 0},
+         8 + 12, "is cut short: segment 4 (at byte 168) has 12 of the 24 bytes of its header.", 2},
+        {"short file header", BdmFile{}, 8,
+         "is cut short: it holds 16 bytes, less than its 24-byte header.", 0},
         {"point that is not a number", with([](BdmFile& f) {
-             f.segs[0].rawPoint = std::make_pair(std::numeric_limits<float>::quiet_NaN(), 0.1f);
+             f.segs[1].rawPoint = std::make_pair(std::numeric_limits<float>::quiet_NaN(), 0.1f);
          }),
-         0, "[DrawCoast]OverflowPelorin", 0},
+         0, "is damaged: point 1 of segment 2 (at byte 72) is not a finite number.", 1},
+        {"point that is infinite", with([](BdmFile& f) {
+             f.segs[0].rawPoint = std::make_pair(0.1f, std::numeric_limits<float>::infinity());
+         }),
+         0, "is damaged: point 1 of segment 1 (at byte 24) is not a finite number.", 0},
     };
     view(0, 40, 0, 40);
     for (const Case& c : cases) {
@@ -461,7 +512,9 @@ TEST_F(DrawCostTest, MalformedFilesFail) {
         ui.boxes.clear();
         draw();
         ASSERT_EQ(ui.boxes.size(), 1u);
-        EXPECT_EQ(ui.boxes[0].text, c.text);
+        EXPECT_EQ(ui.boxes[0].text,
+                  "[DrawCoast] The coastline file " + Coast.CoastFile + " " + c.text);
+        EXPECT_EQ(ui.boxes[0].style, kOkOnly);
         EXPECT_EQ(polylines(pic_).size(), c.lines);
         EXPECT_TRUE(Coast.CoastCacheFile.empty());
         EXPECT_TRUE(Coast.CoastSegDir.empty());

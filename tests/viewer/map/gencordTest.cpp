@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -234,6 +235,73 @@ TEST_F(GencordTest, LonShiftsInViewGivesEveryCopy) {
     const std::vector<float> many = LonShiftsInView({-1e6, 1e6, -10, 10}, {0, 1, 0, 1}, turn);
     ASSERT_EQ(many.size(), static_cast<std::size_t>(2 * kMaxLonCopies + 1));
     EXPECT_NEAR(many.front(), -kMaxLonCopies * turn, 1e-2);
+}
+
+// Each copy says whether the box lies wholly inside the view there, edges counting as inside.
+TEST_F(GencordTest, LonCopiesSayWhereTheBoxLiesWhole) {
+    const double turn = 6.2831852 / kDegToRad;
+    const float t = static_cast<float>(turn);
+    struct Case {
+        const char* what;
+        ViewRec view, box;
+        double period;
+        std::vector<std::pair<float, bool>> copies; // shift, whole
+    };
+    const Case cases[] = {
+        {"whole unshifted, part a turn east",
+         {-5, 404, -60, 60},
+         {10, 110, 0, 10},
+         turn,
+         {{0, true}, {t, false}}},
+        {"past the north edge: part in both",
+         {-5, 404, -60, 60},
+         {10, 110, 50, 70},
+         turn,
+         {{0, false}, {t, false}}},
+        {"on the view's edges", {0, 40, 0, 40}, {0, 40, 0, 40}, turn, {{0, true}}},
+        {"whole a turn west", {-180, -150, -10, 10}, {190, 200, -5, 5}, turn, {{-t, true}}},
+        {"across the view's west edge a turn west",
+         {-180, -150, -10, 10},
+         {170, 190, -5, 5},
+         turn,
+         {{-t, false}}},
+        {"the world over a view a little narrower",
+         {-179, 179, -90, 90},
+         {-180, 180, -80, 80},
+         turn,
+         {{0, false}}},
+        {"the world past both edges",
+         {-200, 200, -90, 90},
+         {-180, 180, -80, 80},
+         turn,
+         {{-t, false}, {0, true}, {t, false}}},
+        {"no period", {0, 40, 0, 40}, {10, 50, 10, 20}, 0, {{0, false}}},
+    };
+    std::vector<LonCopy> got{{99}}; // emptied first
+    for (const Case& c : cases) {
+        LonCopiesInView(c.view, c.box, c.period, got);
+        ASSERT_EQ(got.size(), c.copies.size()) << c.what;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_NEAR(got[i].shift, c.copies[i].first, 1e-3) << c.what;
+            EXPECT_EQ(got[i].whole(), c.copies[i].second) << c.what << " copy " << i;
+        }
+    }
+    // A box inside the copied one meets the view in a copy exactly when LonShiftsInView gives
+    // that copy for it, though only the edges that cut the copy are looked at.
+    const ViewRec view{-5, 404, -60, 60};
+    LonCopiesInView(view, {-60, 110, 0, 70}, turn, got);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_TRUE(got[0].westCut && got[0].latCut && !got[0].eastCut);
+    EXPECT_TRUE(got[1].eastCut && got[1].latCut && !got[1].westCut);
+    const ViewRec inner[] = {{-60, -50, 0, 5}, {10, 20, 0, 5},  {100, 110, 0, 10},
+                             {40, 50, 62, 70}, {40, 50, 0, 62}, {-10, -5, 0, 5}};
+    for (const ViewRec& box : inner) {
+        const std::vector<float> shifts = LonShiftsInView(view, box, turn);
+        for (const LonCopy& c : got) {
+            const bool given = std::find(shifts.begin(), shifts.end(), c.shift) != shifts.end();
+            EXPECT_EQ(c.meets(view, box), given) << box.West << " E at shift " << c.shift;
+        }
+    }
 }
 
 // What a picture shows: the view widened to the picture's edges, in either projection.
