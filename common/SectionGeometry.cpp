@@ -3,6 +3,7 @@
 #include "common/Ui.h"
 #include "runtime/Text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -139,6 +140,22 @@ double FractionalTickStep(double x) {
     for (double factor : {1.0, 2.0, 5.0, 10.0})
         if (step * factor >= x) return step * factor;
     return step * 10;
+}
+
+float DistanceTickStep(float length, float width,
+                       const std::function<float(const std::string&)>& textWidth,
+                       const std::function<std::string(float)>& label) {
+    float step = NiceStep2(length);
+    if (!(length > 0) || !std::isfinite(length) || !(width > 0)) return step;
+    const float perUnit = width / length;
+    const float first = textWidth("0 km") + textWidth("  ");
+    auto room = [&](float by) {
+        return std::max(first, textWidth(label(by * std::floor(length / by))) + textWidth("  "));
+    };
+    // Half again as much, rounded up to 1, 2 or 5 times a power of ten: the next coarser step.
+    for (int k = 0; k < 40 && step > 0 && step < length && step * perUnit < room(step); ++k)
+        step = static_cast<float>(FractionalTickStep(1.5 * step));
+    return step;
 }
 
 double GeoDistance(double lon1, double lat1, double lon2, double lat2) {

@@ -6,6 +6,8 @@
 // the transform it uses: nothing here keeps state.
 #include "runtime/Types.h"
 
+#include <functional>
+#include <string>
 #include <vector>
 
 // The world rectangle that a plot shows.
@@ -68,6 +70,12 @@ float NiceStep2(float x);
 // The smallest of 1, 2 and 5 times a power of ten that is at least x (x > 0): the step of an
 // axis whose whole-number step would be 0. 0 for an x that is not above 0 or not finite.
 double FractionalTickStep(double x);
+// The step of a distance axis of length drawn width wide: NiceStep2(length), or the next coarser
+// of 1, 2 and 5 times a power of ten while two neighbouring ticks lie closer than the widest
+// label (label of the last tick, or the first's "0 km") and two blanks, as textWidth measures.
+float DistanceTickStep(float length, float width,
+                       const std::function<float(const std::string&)>& textWidth,
+                       const std::function<std::string(float)>& label);
 // No axis draws more ticks than this, whatever its step.
 constexpr Long kMaxTicks = 1000;
 

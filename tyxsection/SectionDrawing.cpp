@@ -91,7 +91,9 @@ void DrawSectionXAxis(Picture& pic, const SectionView& v, float x0, float y0, fl
     };
     const SectionCells& s = v.section;
     if (s.SectionKind == 0) {
-        const float step = NiceStep2(static_cast<float>(length));
+        const float step = DistanceTickStep(
+            static_cast<float>(length), width,
+            [&](const std::string& text) { return pic.TextWidth(text); }, plainNumber);
         const bool scaled = length > 0 && std::isfinite(length);
         for (Long n = 0; n < kMaxTicks; ++n) {
             const float d = static_cast<float>(n) * step;
@@ -166,8 +168,8 @@ float SmallerStep(float step) {
 std::vector<DepthTick> DepthTicks(float top, float maxDepth, const std::string& units) {
     const auto firstOf = [&](float step) { return step > 0 ? std::ceil(top / step) * step : top; };
     float step = NiceStep(maxDepth - top);
-    for (int smaller = 0; smaller < 6 && step > 0 && std::isfinite(step) &&
-                          firstOf(step) + 2 * step > maxDepth;
+    for (int smaller = 0;
+         smaller < 6 && step > 0 && std::isfinite(step) && firstOf(step) + 2 * step > maxDepth;
          ++smaller)
         step = SmallerStep(step);
     const float first = firstOf(step);
@@ -235,8 +237,7 @@ enum class Panel { Plotted, NoDepth, NoRoom };
 // The plot of the section in picSection: its frame of margins, the transform, the cells and
 // both axes. No plot for levels without a span (NoDepth), nor in a picture too small to hold
 // one inside its margins (NoRoom); nothing but the margins is then set, and nobody is told.
-Panel DrawSectionPanel(Picture& pic, const SectionView& v, PlotMargins& margins,
-                       PlotTransform& t) {
+Panel DrawSectionPanel(Picture& pic, const SectionView& v, PlotMargins& margins, PlotTransform& t) {
     ui().DoEvents();
     const float line = pic.TextHeight("A");
     margins.MarginTop = 3 * line;

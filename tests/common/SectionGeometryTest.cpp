@@ -137,6 +137,28 @@ TEST(SectionGeometry, TickSteps) {
         EXPECT_DOUBLE_EQ(FractionalTickStep(f.x), f.step) << f.x;
 }
 
+// The distance axis keeps its own decade's step where the labels have room, and takes the next
+// coarser step while neighbouring labels would run into each other on a narrow picture.
+TEST(SectionGeometry, DistanceTicksLeaveRoomBetweenTheirLabels) {
+    const auto sevenPerLetter = [](const std::string& t) { return 7.0f * t.size(); };
+    const auto number = [](float d) { return std::to_string(static_cast<long>(d)); };
+    struct Case {
+        float length, width, step;
+    };
+    // "0 km" and "12000" are 28 and 35 wide: 49 with the two blanks.
+    const Case cases[] = {{12000, 1000, 2000},
+                          {12000, 200, 5000},
+                          {12000, 100, 10000},
+                          // Narrower still: the first tick alone, whatever the length.
+                          {12000, 10, 20000},
+                          {800, 1000, 100},
+                          {800, 200, 200},
+                          {0, 200, 0}};
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(DistanceTickStep(c.length, c.width, sevenPerLetter, number), c.step)
+            << c.length << " km over " << c.width;
+}
+
 TEST(SectionGeometry, DistancesOnTheEarth) {
     // One degree along the equator, with the program's degree and radius.
     EXPECT_NEAR(GeoDistance(0.5, 0, 1.5, 0) / 1000, 111.11099809630643, 1e-9);

@@ -2,8 +2,8 @@
 
 #include "common/Calendar.h"
 #include "common/TimeMod.h"
-#include "common/Units.h"
 #include "common/Ui.h"
+#include "common/Units.h"
 #include "kelvadlib/IKelvad.h"
 #include "runtime/Convert.h"
 #include "runtime/RuntimeError.h"
@@ -90,8 +90,8 @@ std::string betweenMinutes(const TimeAxisSource& src, Calendar cal, Long i, doub
     return std::string("[recasttime] The time axis cannot be written in minutes since "
                        "2000-01-01:") +
            kCrLf + kCrLf + "its step" + Str(i) + " (" +
-           CalendarDateText(cal, Date(src.start.serial + elapsed / 1440)) + ", time =" +
-           Str(src.time(i)) + " " + src.unit + ") falls between two whole minutes.";
+           CalendarDateText(cal, Date(src.start.serial + elapsed / 1440)) +
+           ", time =" + Str(src.time(i)) + " " + src.unit + ") falls between two whole minutes.";
 }
 
 // Days, hours, minutes and seconds: each value converted from the first step's date. The

@@ -175,7 +175,10 @@ void DrawVsectDepthAxis(Picture& pic, float X, float Y, float scale, float maxDe
 void DrawVsectDistanceAxis(Picture& pic, float X, float Y, float scale, float length, float start) {
     BoldFont bold(pic);
     const float yt = Y + pic.TextHeight("A") / 2;
-    eachTick(NiceStep2(length), length, [&](Long n, float d) {
+    const float step = DistanceTickStep(
+        length, length * scale, [&](const std::string& text) { return pic.TextWidth(text); },
+        [](float d) { return CStr(d); });
+    eachTick(step, length, [&](Long n, float d) {
         const float x = (d - start) * scale + X;
         pic.Line(x, Y, x, yt);
         const std::string value = CStr(d);
