@@ -354,29 +354,17 @@ void coastAlone(int repeats) {
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    setColorKeyPicture(keyPicture);
-    const std::filesystem::path samples = argc > 1 ? argv[1] : PELORIN_SAMPLES_DIR;
-    const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 50;
-    const bool coastOnly = argc > 3 && std::string(argv[3]) == "coast";
-    const auto ini = std::filesystem::temp_directory_path() / "render_bench.ini";
-    std::filesystem::remove(ini);
-    if (coastOnly) {
-        coastAlone(repeats);
-        coastOverMaps(samples, repeats, ini.string());
-        std::filesystem::remove(ini);
-        return 0;
-    }
-
+// The regular sample's frames and animation: the first frame beside the read of its slice,
+// a frame at stride 1 and at the default strides, and the animation; false when the sample
+// cannot be set up.
+bool regularMaps(const std::filesystem::path& samples, int repeats, const std::string& ini) {
     std::unique_ptr<IKelvad> nc(CreateKelvad());
     const std::string regular = (samples / "regular_global.nc").string();
     if (!load(*nc, regular) || !pickScalar(*nc)) {
         std::fprintf(stderr, "cannot set up %s\n", regular.c_str());
-        return 1;
+        return false;
     }
-    Opt.IniFile = ini.string();
+    Opt.IniFile = ini;
     Picture pic(1024, 768);
     std::printf("regular_global.nc: %d x %d, %d steps, variable %s, picture 1024 x 768\n",
                 nc->nLon(Data.nNcMain), nc->nLat(Data.nNcMain), nc->nTime(Data.nNcMain),
@@ -426,6 +414,26 @@ int main(int argc, char** argv) {
                 ta > 0 ? steps / ta : 0.0, steps);
 
     Data.clsNC = nullptr;
+    return true;
+}
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    setColorKeyPicture(keyPicture);
+    const std::filesystem::path samples = argc > 1 ? argv[1] : PELORIN_SAMPLES_DIR;
+    const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 50;
+    const bool coastOnly = argc > 3 && std::string(argv[3]) == "coast";
+    const auto ini = std::filesystem::temp_directory_path() / "render_bench.ini";
+    std::filesystem::remove(ini);
+    if (coastOnly) {
+        coastAlone(repeats);
+        coastOverMaps(samples, repeats, ini.string());
+        std::filesystem::remove(ini);
+        return 0;
+    }
+
+    if (!regularMaps(samples, repeats, ini.string())) return 1;
     setStrides("");
     meshFrame(samples / "fe_mesh.nc", false, repeats, ini.string());
     meshFrame(samples / "fv_mesh.nc", true, repeats, ini.string());
