@@ -305,8 +305,7 @@ private:
             const std::string step = "step" + Str(position) + " of the source: " + tv.name + " =";
             const double exact = stated[static_cast<std::size_t>(i - 1)];
             const double t = asHeld[static_cast<std::size_t>(i - 1)];
-            double whole = 0;
-            if (wholeTimes() && !WholeTime(exact, wholeTolerance, whole))
+            if (wholeTimes() && !WholeTime(exact, wholeTolerance))
                 refuse("[AppendNc] The time step " + nc_.DatePicked(position, 1) +
                        " is no whole number in the time units of the target file, whose " +
                        tv.name + " holds whole numbers only:" + kCrLf + kCrLf + step + Str(exact) +

@@ -120,8 +120,7 @@ Integer converted(const TimeAxisSource& src, double minutesPerUnit, const Subset
         // beyond a Long overflow here, and are refused as such.)
         const double minutes = exact[static_cast<std::size_t>(i - 1)];
         const Long nearest = CLng(minutes);
-        double whole = 0;
-        if (!WholeTime(minutes, tolerance, whole))
+        if (!WholeTime(minutes, tolerance))
             throw Refused{betweenMinutes(src, cal, i, elapsed)};
         axis.RecastMinutes(i) = nearest;
         // Where the step falls in its own calendar, and whether that is the same moment.

@@ -355,17 +355,19 @@ void SubsetWriter::defineDimensions(NcOut& out) {
 }
 
 CellTimeLayout SubsetWriter::cellTimes() const {
-    // Chosen on every step of the source besides the cut's, so that any step of it appended
-    // later is held as these are.
-    std::vector<double> times;
-    for (Long i = 1; i <= sd_.nTimeSub; ++i)
-        times.push_back(sd_.timeSub(i));
-    const Long nTime = nc_.nTime(1);
-    if (nTime >= 1) {
-        VArray<double> axis(1, nTime);
-        if (nc_.FillTime(axis, 1) >= 0) times.insert(times.end(), axis.data(), axis.data() + nTime);
+    // Chosen on every step of the source (the cut's among them), so that any step of it
+    // appended later is held as these are; on the cut's alone where the axis is not at hand.
+    VArray<double> axis;
+    const double* times = nullptr;
+    std::size_t n = 0;
+    if (nc_.nTime(1) >= 1 && nc_.FillTime(axis, 1) >= 0 && axis.size() > 0) {
+        times = axis.data();
+        n = axis.size();
+    } else if (sd_.nTimeSub > 0) {
+        times = &sd_.timeSub(1);
+        n = static_cast<std::size_t>(sd_.nTimeSub);
     }
-    CellTimeLayout layout = ChooseCellTimeLayout(nc_.timeUnit(1), times.data(), times.size());
+    CellTimeLayout layout = ChooseCellTimeLayout(nc_.timeUnit(1), times, n);
     // A finer unit needs a base date to be stated with.
     if (!layout.unitWord.empty() && SubsetTimeUnits(nc_).empty()) layout = {};
     return layout;

@@ -34,8 +34,8 @@ double WholeTolerance(const std::vector<double>& times) {
     return step > 0 ? std::min(1e-6, step) : 1e-6;
 }
 
-bool WholeTime(double t, double tolerance, double& whole) {
-    whole = std::nearbyint(t);
+bool WholeTime(double t, double tolerance) {
+    const double whole = std::nearbyint(t);
     return std::isfinite(t) && std::fabs(whole) <= kLongMax && SameTime(t, whole, tolerance);
 }
 
@@ -49,7 +49,6 @@ double SinglePrecision(const std::vector<double>& times) {
 
 bool AllWholeTimes(const std::vector<double>& times) {
     const double tolerance = WholeTolerance(times);
-    double whole = 0;
     return std::all_of(times.begin(), times.end(),
-                       [&](double t) { return WholeTime(t, tolerance, whole); });
+                       [&](double t) { return WholeTime(t, tolerance); });
 }

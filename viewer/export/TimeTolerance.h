@@ -17,9 +17,8 @@ bool SameTime(double a, double b, double tolerance);
 // or StepTolerance(times) where that is less.
 double WholeTolerance(const std::vector<double>& times);
 
-// t as the whole number whole it is within tolerance (SameTime), one that a Long holds; false
-// when it is none.
-bool WholeTime(double t, double tolerance, double& whole);
+// Whether t is a whole number within tolerance (SameTime), one that a Long holds.
+bool WholeTime(double t, double tolerance);
 
 // The distance between two neighbouring singles at the largest magnitude among times: how far a
 // time held as a single may lie from the one its writer meant.

@@ -26,6 +26,7 @@ struct ViewRec {
     double East = 0;
     double South = 0;
     double North = 0;
+    bool operator==(const ViewRec&) const = default;
 };
 
 // One picked item of the order window.

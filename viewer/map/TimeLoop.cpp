@@ -34,16 +34,11 @@ struct ShownView {
     ViewRec extent;
     Long width = 0;
     Long height = 0;
+    bool operator==(const ShownView&) const = default;
 };
 
 ShownView shownView(const RenderContext& rc) {
     return {View.ViewExtent, rc.width, rc.height};
-}
-
-bool sameView(const ShownView& a, const ShownView& b) {
-    return a.extent.West == b.extent.West && a.extent.East == b.extent.East &&
-           a.extent.South == b.extent.South && a.extent.North == b.extent.North &&
-           a.width == b.width && a.height == b.height;
 }
 
 // The view as the events let in between two steps left it: the picture's size (a resize), the
@@ -52,7 +47,7 @@ bool sameView(const ShownView& a, const ShownView& b) {
 bool followView(RenderContext& rc, const std::function<bool(RenderContext&)>* newView,
                 ShownView& shown) {
     const ShownView now{View.ViewExtent, CLng(rc.pic.ScaleWidth()), CLng(rc.pic.ScaleHeight())};
-    if (sameView(now, shown)) return true;
+    if (now == shown) return true;
     ScaleCheck(rc);
     shown = shownView(rc);
     return !newView || !*newView || (*newView)(rc);

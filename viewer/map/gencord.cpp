@@ -96,10 +96,6 @@ TransformSet gSet;
 // A fresh start has set no transform.
 [[maybe_unused]] const bool kResetRegistered = RegisterSharedStateReset([] { gSet = {}; });
 
-bool sameView(const ViewRec& a, const ViewRec& b) {
-    return a.West == b.West && a.East == b.East && a.South == b.South && a.North == b.North;
-}
-
 } // namespace
 
 Long SetMapScale(Long width, Long height) {
@@ -143,7 +139,7 @@ namespace {
 
 // Whether the transform in force is the one last set for the current view.
 bool transformInForce() {
-    return gSet.set && sameView(gSet.view, View.ViewExtent) && gSet.projection == View.Projection &&
+    return gSet.set && gSet.view == View.ViewExtent && gSet.projection == View.Projection &&
            gSet.x0 == View.MapX0 && gSet.xOff == View.MapXOff && gSet.y0 == View.MapY0 &&
            gSet.yOff == View.MapYOff && gSet.scale == View.MapScale && gSet.lng0 == View.MapLng0 &&
            gSet.lat0 == View.MapLat0 && gSet.latC == View.MapLatC &&
