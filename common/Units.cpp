@@ -85,8 +85,8 @@ std::string TimeUnitWordOfUnits(const std::string& units) {
         TimeUnit unit;
     };
     static constexpr Abbreviation kAbbreviations[] = {
-        {"H", TimeUnit::Hour},          {"HR", TimeUnit::Hour},          {"HRS", TimeUnit::Hour},
-        {"S", TimeUnit::Second},        {"D", TimeUnit::Day},            {"MS", TimeUnit::Millisecond},
+        {"H", TimeUnit::Hour},   {"HR", TimeUnit::Hour},           {"HRS", TimeUnit::Hour},
+        {"S", TimeUnit::Second}, {"D", TimeUnit::Day},             {"MS", TimeUnit::Millisecond},
         {"MSEC", TimeUnit::Millisecond}, {"MSECS", TimeUnit::Millisecond}};
     const std::string upper = UCase(word);
     for (const Abbreviation& a : kAbbreviations)
