@@ -19,7 +19,8 @@ struct FixedUnit {
     double perDay;
     const char* word;
 };
-constexpr FixedUnit kFixedUnits[] = {{TimeUnit::Millisecond, 86400000, "milliseconds"},
+constexpr FixedUnit kFixedUnits[] = {{TimeUnit::Microsecond, 86400e6, "microseconds"},
+                                     {TimeUnit::Millisecond, 86400000, "milliseconds"},
                                      {TimeUnit::Second, 86400, "seconds"},
                                      {TimeUnit::Minute, 1440, "minutes"},
                                      {TimeUnit::Hour, 24, "hours"},
@@ -61,6 +62,7 @@ bool OtherQuantityUnitWord(const std::string& word) {
 TimeUnit TimeUnitOf(const std::string& word) {
     const std::string upper = UCase(word);
     if (upper.rfind("MILLISEC", 0) == 0) return TimeUnit::Millisecond;
+    if (upper.rfind("MICROSEC", 0) == 0) return TimeUnit::Microsecond;
     const std::string key = upper.substr(0, 3);
     struct Key {
         const char* key;
@@ -73,6 +75,23 @@ TimeUnit TimeUnitOf(const std::string& word) {
     for (const Key& k : kKeys)
         if (key == k.key) return k.unit;
     return TimeUnit::None;
+}
+
+std::string TimeUnitWordOfUnits(const std::string& units) {
+    const std::string word = GetToken(units, 1);
+    if (UCase(GetToken(units, 2)) != "SINCE") return word;
+    struct Abbreviation {
+        const char* word;
+        TimeUnit unit;
+    };
+    static constexpr Abbreviation kAbbreviations[] = {
+        {"H", TimeUnit::Hour},   {"HR", TimeUnit::Hour},           {"HRS", TimeUnit::Hour},
+        {"S", TimeUnit::Second}, {"D", TimeUnit::Day},             {"MS", TimeUnit::Millisecond},
+        {"MSEC", TimeUnit::Millisecond}, {"MSECS", TimeUnit::Millisecond}};
+    const std::string upper = UCase(word);
+    for (const Abbreviation& a : kAbbreviations)
+        if (upper == a.word) return TimeUnitWord(a.unit);
+    return word;
 }
 
 double TimeUnitsPerDay(TimeUnit unit) {
@@ -92,6 +111,8 @@ double TimeValueDays(TimeUnit unit, double v) {
         return v / 24 / 60 / 60;
     case TimeUnit::Millisecond:
         return v / 24 / 60 / 60 / 1000;
+    case TimeUnit::Microsecond:
+        return v / 24 / 60 / 60 / 1000000;
     default:
         return 0;
     }

@@ -20,12 +20,32 @@ bool PressureUnitText(const std::string& units);
 bool OtherQuantityUnitWord(const std::string& word);
 
 // The unit of a time axis, from the first word of its units: by its first three letters
-// upper-cased ("hours", "HOUR", "Hou" are hours; "hrs" is none), "milliseconds" by its whole
-// word (so that "millibar" stays no time unit).
-enum class TimeUnit { None, Millisecond, Second, Minute, Hour, Day, Week, Month, Year, Season };
+// upper-cased ("hours", "HOUR", "Hou" are hours; "hrs" is none), "milliseconds" and
+// "microseconds" by their whole word from "millisec" and "microsec" on (so that "millibar"
+// stays no time unit).
+enum class TimeUnit {
+    None,
+    Microsecond,
+    Millisecond,
+    Second,
+    Minute,
+    Hour,
+    Day,
+    Week,
+    Month,
+    Year,
+    Season
+};
 TimeUnit TimeUnitOf(const std::string& word);
-// Units of the fixed-length time units in one day: 86400000 milliseconds, 86400 seconds, 1440
-// minutes, 24 hours, 1 day; 0 for the others (weeks count as days where they are read).
+// The unit word of a units text as the time axes hold it: its first word, where "since"
+// follows it an abbreviation that CF's time readers take there written out in full ("hrs since
+// 2005-07-01" gives "hours"; "h", "hr", "hrs", "s", "d", "ms", "msec", "msecs"). Without
+// "since" an abbreviation stays as it is, which TimeUnitOf takes for no time unit ("s" or "d"
+// alone says nothing of time).
+std::string TimeUnitWordOfUnits(const std::string& units);
+// Units of the fixed-length time units in one day: 86400000000 microseconds, 86400000
+// milliseconds, 86400 seconds, 1440 minutes, 24 hours, 1 day; 0 for the others (weeks count as
+// days where they are read).
 double TimeUnitsPerDay(TimeUnit unit);
 // The days of v such units, divided down unit by unit as the axes have always been counted
 // (hours v / 24, minutes v / 24 / 60, seconds v / 24 / 60 / 60); 0 for a unit of no fixed length.

@@ -318,12 +318,14 @@ bool holdInKnownUnits(NcfRec& r, const VariRec& tv, Calendar cal, bool sinceDate
         for (Long i = 1; i <= r.timeArr.UBound(); ++i)
             r.timeArr(i) = inDays.days(r.timeArr(i));
         r.timeUnit = "days";
-    } else if (TimeUnitOf(r.timeUnit) == TimeUnit::Millisecond) {
-        // Milliseconds (xarray writes them for steps shorter than a second) are held as
-        // seconds, which every reader of the axis knows.
+    } else if (const double perDay = TimeUnitsPerDay(TimeUnitOf(r.timeUnit));
+               perDay > TimeUnitsPerDay(TimeUnit::Second)) {
+        // Milliseconds and microseconds (xarray writes them for steps shorter than a second)
+        // are held as seconds, which every reader of the axis knows.
+        const double perSecond = perDay / TimeUnitsPerDay(TimeUnit::Second);
         for (Long i = 1; i <= r.timeArr.UBound(); ++i)
-            r.timeArr(i) = r.timeArr(i) / 1000;
-        r.timeUnit = "seconds";
+            r.timeArr(i) = r.timeArr(i) / perSecond;
+        r.timeUnit = TimeUnitWord(TimeUnit::Second);
     }
     return true;
 }
@@ -332,7 +334,7 @@ bool holdInKnownUnits(NcfRec& r, const VariRec& tv, Calendar cal, bool sinceDate
 // known units, then the start, end and step. 1; kTimeUndated with the reason in ErrorMessage.
 Variant dateAxis(Kelvad& kv, Long nH, NcfRec& r, const VariRec& tv) {
     r.EpochDate = Date();
-    r.timeUnit = GetToken(tv.unit, 1);
+    r.timeUnit = TimeUnitWordOfUnits(tv.unit);
     r.calendar = CalendarOf(kv.GetAttVal(nH, tv.name, "calendar"));
     Calendar cal = r.calendar;
     const EpochFrom epoch = setEpoch(kv, nH, r, tv, cal);

@@ -112,7 +112,7 @@ void readTimeAxis(int ncid, OcxNcf& ncf, GeoArrays& geo, std::string& errorMessa
         throw Refusal{typeMessage("time coodrinate", tv, "Type Number")};
 
     ncf.EpochDate = Date();
-    ncf.timeUnit = GetToken(tv.unit, 1);
+    ncf.timeUnit = TimeUnitWordOfUnits(tv.unit);
     ncf.calendar = CalendarOf(ocxGetAttVal(ncf, tv.name, "calendar"));
     Date base;
     if (UCase(GetToken(tv.unit, 2)) == "SINCE" && SinceDate(ncf.calendar, tv.unit, base)) {

@@ -45,6 +45,8 @@ TEST(Units, TimeUnitsByTheirFirstLetters) {
         {"minutes", TimeUnit::Minute},     {"min", TimeUnit::Minute},
         {"seconds", TimeUnit::Second},     {"sec", TimeUnit::Second},
         {"milliseconds", TimeUnit::Millisecond}, {"Millisecond", TimeUnit::Millisecond},
+        {"microseconds", TimeUnit::Microsecond}, {"MICROSEC", TimeUnit::Microsecond},
+        {"microsecs", TimeUnit::Microsecond},    {"micrometres", TimeUnit::None},
         {"weeks", TimeUnit::Week},         {"months", TimeUnit::Month},
         {"Month", TimeUnit::Month},        {"years", TimeUnit::Year},
         {"seasons", TimeUnit::Season},     {"SEASON", TimeUnit::Season},
@@ -57,12 +59,59 @@ TEST(Units, TimeUnitsByTheirFirstLetters) {
         EXPECT_EQ(TimeUnitOf(c.word), c.unit) << c.word;
 }
 
+TEST(Units, AbbreviationsAreTimeUnitsOnlyBeforeSince) {
+    // The abbreviations CF's time readers take before "since" are written out; alone they stay
+    // as they are, and so do the words those readers refuse.
+    struct Case {
+        const char* units;
+        const char* word;
+        TimeUnit unit;
+    };
+    const Case cases[] = {
+        {"hr since 2005-07-01", "hours", TimeUnit::Hour},
+        {"hrs since 2005-07-01", "hours", TimeUnit::Hour},
+        {"HRS SINCE 2005-07-01", "hours", TimeUnit::Hour},
+        {"h since 2005-07-01", "hours", TimeUnit::Hour},
+        {"s since 1970-01-01", "seconds", TimeUnit::Second},
+        {"d since 2005-07-01", "days", TimeUnit::Day},
+        {"ms since 2020-01-01", "milliseconds", TimeUnit::Millisecond},
+        {"msec since 2020-01-01", "milliseconds", TimeUnit::Millisecond},
+        {"msecs since 2020-01-01", "milliseconds", TimeUnit::Millisecond},
+        // Whole words and those of three letters keep their own spelling.
+        {"sec since 2005-07-01", "sec", TimeUnit::Second},
+        {"Hours since 2005-07-01", "Hours", TimeUnit::Hour},
+        {"microseconds since 2020-01-01", "microseconds", TimeUnit::Microsecond},
+        {"microseconds", "microseconds", TimeUnit::Microsecond},
+        // Alone, or before anything but "since".
+        {"hrs", "hrs", TimeUnit::None},
+        {"h", "h", TimeUnit::None},
+        {"s", "s", TimeUnit::None},
+        {"ms", "ms", TimeUnit::None},
+        {"d", "d", TimeUnit::None},
+        {"d as %Y%m%d", "d", TimeUnit::None},
+        {"s-1", "s-1", TimeUnit::None},
+        // Refused by CF's time readers before "since" too.
+        {"us since 2020-01-01", "us", TimeUnit::None},
+        {"usec since 2020-01-01", "usec", TimeUnit::None},
+        {"m since 2020-01-01", "m", TimeUnit::None},
+        {"yr since 2020-01-01", "yr", TimeUnit::None},
+        {"", "", TimeUnit::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.units);
+        EXPECT_EQ(TimeUnitWordOfUnits(c.units), c.word);
+        EXPECT_EQ(TimeUnitOf(TimeUnitWordOfUnits(c.units)), c.unit);
+    }
+}
+
 TEST(Units, FactorsOfTheFixedLengthTimeUnits) {
     EXPECT_EQ(TimeUnitsPerDay(TimeUnit::Day), 1);
     EXPECT_EQ(TimeUnitsPerDay(TimeUnit::Hour), 24);
     EXPECT_EQ(TimeUnitsPerDay(TimeUnit::Minute), 1440);
     EXPECT_EQ(TimeUnitsPerDay(TimeUnit::Second), 86400);
     EXPECT_EQ(TimeUnitsPerDay(TimeUnit::Millisecond), 86400000);
+    EXPECT_EQ(TimeUnitsPerDay(TimeUnit::Microsecond), 86400000000.0);
+    EXPECT_STREQ(TimeUnitWord(TimeUnit::Microsecond), "microseconds");
     for (const TimeUnit u : {TimeUnit::None, TimeUnit::Week, TimeUnit::Month, TimeUnit::Year,
                              TimeUnit::Season}) {
         EXPECT_EQ(TimeUnitsPerDay(u), 0);
@@ -83,6 +132,8 @@ TEST(Units, FactorsOfTheFixedLengthTimeUnits) {
     }
     EXPECT_EQ(TimeValueDays(TimeUnit::Millisecond, 86400000), 1);
     EXPECT_DOUBLE_EQ(TimeValueDays(TimeUnit::Millisecond, 1500), 1.5 / 86400);
+    EXPECT_EQ(TimeValueDays(TimeUnit::Microsecond, 86400e6), 1);
+    EXPECT_DOUBLE_EQ(TimeValueDays(TimeUnit::Microsecond, 90e6), 90.0 / 86400);
 
     // Minutes per unit from the table, as the writers had them.
     EXPECT_EQ(1440 / TimeUnitsPerDay(TimeUnit::Second), 1.0 / 60);

@@ -428,6 +428,12 @@ const RecognitionCase kCases[] = {
      "  float COADSTAX(tt); COADSTAX:units = \"d\"; float TIME_SERIES(tt);\n"
      "  TIME_SERIES:units = \"yrs\";",
      1, "", "time_dId=-1 nTime=0 TimePick=-1"},
+    // Before "since" they count as the time axis reads them.
+    {"ListedNameInAnAbbreviatedUnitSinceADateIsTime",
+     "dimensions: lat = 2; lon = 2; tt = 3;\n"
+     "variables: float lat(lat); float lon(lon); float TAU(tt);\n"
+     "  TAU:units = \"hrs since 2005-07-01\";",
+     1, "", "time_vId=v:TAU time_dId=d:tt nTime=3 TimePick=1"},
     {"UnlistedTimeByStandardNameOrAxis",
      "dimensions: lat = 2; lon = 2; a = 3; b = 4; c = 5;\n"
      "variables: float lat(lat); float lon(lon); float w(a); w:units = \"m\";\n"

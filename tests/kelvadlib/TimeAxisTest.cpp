@@ -456,6 +456,90 @@ TEST_F(TimeAxisTest, CalendarAxesAreLabelledWithTheDatesCfReadersGive) {
     }
 }
 
+TEST_F(TimeAxisTest, AbbreviatedUnitsSinceADateAreDatedAsCftimeDatesThem) {
+    // The first and last dates are those cftime.num2date gives for the same units and values
+    // (standard calendar), written out in full. Units finer than a second are held in seconds.
+    struct Case {
+        TimeFile file;
+        const char* unit; // timeUnit as held
+        const char* first;
+        const char* last;
+        Long dTimeSec;
+    };
+    const NcFormat nc4 = NcFormat::Netcdf4;
+    const Case cases[] = {
+        {{"hr since 2005-07-01", NC_DOUBLE, {0, 6, 12}}, "hours", "2005-07-01 00:00:00",
+         "2005-07-01 12:00:00", 21600},
+        {{"hrs since 2005-07-01", NC_INT, {0, 36}}, "hours", "2005-07-01 00:00:00",
+         "2005-07-02 12:00:00", 129600},
+        {{"HRS since 2005-07-01 06:00", NC_FLOAT, {-6, 18}}, "hours", "2005-07-01 00:00:00",
+         "2005-07-02 00:00:00", 86400},
+        {{"h since 2005-07-01", NC_DOUBLE, {1.5, 30}}, "hours", "2005-07-01 01:30:00",
+         "2005-07-02 06:00:00", 102600},
+        {{"hour since 2005-07-01", NC_DOUBLE, {0, 6}}, "hour", "2005-07-01 00:00:00",
+         "2005-07-01 06:00:00", 21600},
+        {{"s since 1970-01-01", NC_DOUBLE, {1120176000, 1120179690}}, "seconds",
+         "2005-07-01 00:00:00", "2005-07-01 01:01:30", 3690},
+        {{"sec since 2005-07-01", NC_INT, {0, 5400}}, "sec", "2005-07-01 00:00:00",
+         "2005-07-01 01:30:00", 5400},
+        {{"secs since 2005-07-01", NC_SHORT, {60, 120}}, "secs", "2005-07-01 00:01:00",
+         "2005-07-01 00:02:00", 60},
+        {{"d since 2005-07-01", NC_DOUBLE, {0, 1.25}}, "days", "2005-07-01 00:00:00",
+         "2005-07-02 06:00:00", 108000},
+        {{"D since 2005-06-30 12:00:00", NC_FLOAT, {0.5, 31}}, "days", "2005-07-01 00:00:00",
+         "2005-07-31 12:00:00", 2635200},
+        {{"mins since 2005-07-01", NC_DOUBLE, {0, 90}}, "mins", "2005-07-01 00:00:00",
+         "2005-07-01 01:30:00", 5400},
+        {{"ms since 2020-01-01", NC_DOUBLE, {0, 90000}}, "seconds", "2020-01-01 00:00:00",
+         "2020-01-01 00:01:30", 90},
+        {{"msec since 2020-01-01", NC_INT, {1000, 3600000}}, "seconds", "2020-01-01 00:00:01",
+         "2020-01-01 01:00:00", 3599},
+        {{"msecs since 2020-01-01", NC_DOUBLE, {0, 86400000}}, "seconds", "2020-01-01 00:00:00",
+         "2020-01-02 00:00:00", 86400},
+        // xarray writes microseconds, as int64, for steps shorter than a millisecond.
+        {{"microseconds since 2020-01-01", NC_INT64, {0, 90000000}, {}, {}, nc4}, "seconds",
+         "2020-01-01 00:00:00", "2020-01-01 00:01:30", 90},
+        {{"microseconds since 1970-01-01", NC_INT64,
+          {1577836800000000, 1577836800500000, 1577836860000000}, {}, {}, nc4},
+         "seconds", "2020-01-01 00:00:00", "2020-01-01 00:01:00", 30},
+        {{"microsecond since 2020-01-01 06:00:00", NC_DOUBLE, {0, 3600000000}}, "seconds",
+         "2020-01-01 06:00:00", "2020-01-01 07:00:00", 3600},
+        {{"microsec since 2020-01-01", NC_DOUBLE, {0, 60000000}}, "seconds",
+         "2020-01-01 00:00:00", "2020-01-01 00:01:00", 60},
+        {{"microsecs since 2020-01-01", NC_DOUBLE, {86400000000, 172800000000}}, "seconds",
+         "2020-01-02 00:00:00", "2020-01-03 00:00:00", 86400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.units);
+        ASSERT_EQ(setUp(c.file), 1) << k.ErrorMessage;
+        const NcfRec& r = k.ncf(1);
+        const Long n = r.nTime;
+        auto dateText = [&](const char* text) {
+            return CalendarDateText(r.calendar, CalendarCDate(r.calendar, text));
+        };
+        EXPECT_EQ(r.Dated, 1);
+        EXPECT_EQ(r.timeUnit, c.unit);
+        EXPECT_EQ(r.StartTime, dateText(c.first));
+        EXPECT_EQ(r.endTime, dateText(c.last));
+        EXPECT_EQ(k.GetDate(1, 1), dateText(c.first));
+        EXPECT_EQ(k.GetDate(1, n), dateText(c.last));
+        EXPECT_EQ(r.endTimeMin, DateToOrvMin(CalendarCDate(r.calendar, c.last)));
+        EXPECT_EQ(r.dTimeSec, c.dTimeSec);
+        EXPECT_EQ(k.GetTstep(1, CalendarCDate(r.calendar, c.last)), n);
+    }
+    // Words cftime refuses before "since", and abbreviations alone, date nothing.
+    for (const char* units : {"us since 2020-01-01", "usec since 2020-01-01",
+                              "yr since 2020-01-01", "m since 2020-01-01", "hrs", "s", "ms"}) {
+        SCOPED_TRACE(units);
+        ASSERT_EQ(setUp({"seasons", NC_DOUBLE, {1, 2}}), 1);
+        EXPECT_EQ(setUp({units, NC_DOUBLE, {0, 6}}), Kelvad::kTimeUndated);
+        EXPECT_EQ(k.ErrorMessage, std::string("Time has no unit:\r\n") + units);
+        EXPECT_EQ(k.ncf(1).Dated, 0);
+        EXPECT_EQ(k.GetDate(1, 2), "");
+        EXPECT_EQ(k.GetOrvMin(1, 2), 0);
+    }
+}
+
 TEST_F(TimeAxisTest, StartMinutesAreThoseOfTheFirstStep) {
     ASSERT_EQ(setUp({"hours since 1990-01-01 00:00:00", NC_DOUBLE, {6, 12}}), 1);
     EXPECT_EQ(k.ncf(1).StartTimeMin, 32874 * 1440 + 360); // 1990-01-01 is day 32874

@@ -101,6 +101,19 @@ TEST(SetGeoWindow, TimeAxesAndTheirLabels) {
         // xarray's milliseconds.
         {axis("milliseconds since 2000-01-01", {0, 90000}), "milliseconds", "2000-01-01",
          "2000-01-01 00:01:30", "2000-01-01 00:01:30"},
+        // Abbreviations before "since" and microseconds, with cftime's dates.
+        {axis("hrs since 2005-07-01", {0, 36}, NC_INT), "hours", "2005-07-01",
+         "2005-07-02 12:00:00", "2005-07-02 12:00:00"},
+        {axis("h since 2005-07-01", {1.5, 30}), "hours", "2005-07-01 01:30:00",
+         "2005-07-02 06:00:00", "2005-07-02 06:00:00"},
+        {axis("d since 2005-07-01", {0, 1.25}), "days", "2005-07-01", "2005-07-02 06:00:00",
+         "2005-07-02 06:00:00"},
+        {axis("s since 1970-01-01", {1120176000, 1120179690}), "seconds", "2005-07-01",
+         "2005-07-01 01:01:30", "2005-07-01 01:01:30"},
+        {axis("msec since 2020-01-01", {1000, 3600000}), "milliseconds", "2020-01-01 00:00:01",
+         "2020-01-01 01:00:00", "2020-01-01 01:00:00"},
+        {axis("microseconds since 2020-01-01", {0, 90000000}, NC_INT64, "", NcFormat::Netcdf4),
+         "microseconds", "2020-01-01", "2020-01-01 00:01:30", "2020-01-01 00:01:30"},
         // A base date that cannot be read dates nothing.
         {axis("hours since model start", {0, 6}), "hours", "", "", "00:00:00"},
         {axis("days since 2000-13-45", {0, 1}), "days", "", "", "00:00:00"},

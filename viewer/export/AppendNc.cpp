@@ -4,6 +4,7 @@
 #include "common/NetCDF.h"
 #include "common/Strings.h"
 #include "common/Ui.h"
+#include "common/Units.h"
 #include "kelvadlib/IKelvad.h"
 #include "runtime/Convert.h"
 #include "runtime/RuntimeError.h"
@@ -451,7 +452,7 @@ private:
         scale = 1;
         if (Trim(sourceUnits) != Trim(t.units) || sourceCal != targetCal) {
             const double perDaySource = UnitsPerDay(nc_.timeUnit(1));
-            const double perDayTarget = UnitsPerDay(GetToken(t.units, 1));
+            const double perDayTarget = UnitsPerDay(TimeUnitWordOfUnits(t.units));
             Date targetEpoch;
             const bool targetDated = UCase(GetToken(t.units, 2)) == "SINCE" &&
                                      SinceDate(targetCal, t.units, targetEpoch);

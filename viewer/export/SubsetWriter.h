@@ -60,7 +60,7 @@ void CheckPicks(IKelvad& nc, const SubsetDescription& sd, const std::string& who
 // 1990-01-01T06:00:00"); "" when the axis has no base date (the source's text is kept then).
 std::string SubsetTimeUnits(IKelvad& nc);
 // Units of a time axis per day, by its unit word as TimeUnitOf reads it (days, hours, minutes,
-// seconds, milliseconds); 0 for a unit of no fixed length (months, seasons) or none.
+// seconds, milliseconds, microseconds); 0 for a unit of no fixed length (months, seasons) or none.
 double UnitsPerDay(const std::string& unitWord);
 // How a cell list's subset file holds its times: as whole numbers (type NC_INT) in the source's
 // unit where every time is whole there (AllWholeTimes); else in the first finer unit (hours,

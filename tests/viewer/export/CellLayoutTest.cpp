@@ -281,6 +281,22 @@ TEST_F(CellLayoutTest, TheTimeAxisIsInMinutesSince2000) {
          "its 360_day calendar has dates that a count from its first step would not keep "
          "(step 3, 2000-02-30)."},
         {"fortnights since 2000-01-01", "", {0, 1, 2, 3}, {}, "Unexpected time unit:\r\n\r\n"},
+        // Abbreviations before "since", milliseconds and microseconds.
+        {"hrs since 2000-01-02 06:00", "", {0, 6, 12, 18}, {1800, 2160, 2520, 2880}, ""},
+        {"ms since 2000-01-01", "", {0, 60000, 120000, 86400000}, {0, 1, 2, 1440}, ""},
+        {"microseconds since 2000-01-01 00:01",
+         "",
+         {0, 60e6, 120e6, 3600e6},
+         {1, 2, 3, 61},
+         ""},
+        {"microseconds since 2000-01-01",
+         "",
+         {0, 60e6, 90.5e6, 120e6},
+         {},
+         "[recasttime] The time axis cannot be written in minutes since 2000-01-01:\r\n\r\n"
+         "its step 3 (2000-01-01 00:01:31, time = 90.5 seconds) falls between two whole "
+         "minutes."},
+        {"us since 2000-01-01", "", {0, 1, 2, 3}, {}, "Unexpected time unit:\r\n\r\n"},
         // Between whole minutes: refused by the step, never rounded onto a minute.
         {"days since 2000-01-01",
          "",

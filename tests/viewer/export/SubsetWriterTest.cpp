@@ -186,6 +186,10 @@ TEST_F(SubsetWriterTest, TimeUnitsReadBackToTheSameDates) {
         {"360_day", "days since 2000-02-30 12:00", "", "days since 2000-02-30T12:00:00"},
         {"", "hours", "15-MAR-2004 06:00:00", "hours since 2004-03-15T06:00:00"},
         {"", "days since 2000-01-01 00:00:00 +05:00", "", "days since 1999-12-31T19:00:00"},
+        // Abbreviations are written out; times finer than a second are held in seconds.
+        {"", "hrs since 1990-01-01 06:00:00", "", "hours since 1990-01-01T06:00:00"},
+        {"", "d since 2000-01-01", "", "days since 2000-01-01"},
+        {"", "microseconds since 2020-01-01", "", "seconds since 2020-01-01"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.units) + " " + c.calendar);
