@@ -11,6 +11,8 @@ packages=(
   libpugixml-dev libdap-dev
   fonts-dejavu-core
   clang-format
+  # the tests decode the time axes of written files as python-netCDF4 and cftime do
+  python3-netcdf4 python3-cftime
 )
 
 sudo_cmd=()

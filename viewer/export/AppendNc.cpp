@@ -13,6 +13,7 @@
 #include "viewer/export/AttributeCopier.h"
 #include "viewer/export/NcWriter.h"
 #include "viewer/export/SafeOutput.h"
+#include "viewer/export/StepTimes.h"
 #include "viewer/export/SubsetDescription.h"
 #include "viewer/export/SubsetWriter.h"
 #include "viewer/export/TimeTolerance.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -282,14 +284,21 @@ private:
 
     // The subset's times in the file's time units, each refused when the file has that time
     // already (a step is appended once), or when the file holds whole numbers and the time is
-    // none (it would be written as another step's).
+    // none (it would be written as another step's). A step the source marks as missing is
+    // written as the file's fill; one whose stored time is no time is refused.
     void stateTimes() {
         double offset = 0, scale = 1;
         std::string why;
         if (!timeConversion(offset, scale, why)) refuse(why);
         const Long n = sd_.countSub(recordPos_);
         if (sd_.nTimeSub != n) throw RuntimeError(err::InvalidCall);
-        const std::vector<double> held = targetTimes();
+        std::vector<Long> positions;
+        for (Long i = 1; i <= n; ++i)
+            positions.push_back(sd_.startSub(recordPos_) + (i - 1) * sd_.strideSub(recordPos_));
+        const StepTimes steps(nc_, positions,
+                              std::vector<double>(sd_.timeSub.data(), sd_.timeSub.data() + n));
+        steps.refuseNoTime(kWho, "Nothing was appended.");
+        const std::vector<double> held = timesOf(targetTimes());
         const TargetVar& tv = h_.vars[static_cast<std::size_t>(timeVar_)];
         std::vector<double> stated, asHeld;
         for (Long i = 1; i <= n; ++i) {
@@ -302,21 +311,28 @@ private:
         const double wholeTolerance = WholeTolerance(all);
         times_.clear();
         for (Long i = 1; i <= n; ++i) {
-            const Long position = sd_.startSub(recordPos_) + (i - 1) * sd_.strideSub(recordPos_);
+            const std::size_t k = static_cast<std::size_t>(i - 1);
+            if (steps.missing(k)) {
+                times_.push_back(targetFill_);
+                continue;
+            }
+            const Long position = positions[k];
             const std::string step = "step" + Str(position) + " of the source: " + tv.name + " =";
-            const double exact = stated[static_cast<std::size_t>(i - 1)];
-            const double t = asHeld[static_cast<std::size_t>(i - 1)];
+            const double exact = stated[k];
+            const double t = asHeld[k];
             if (wholeTimes() && !WholeTime(exact, wholeTolerance))
                 refuse("[AppendNc] The time step " + nc_.DatePicked(position, 1) +
                        " is no whole number in the time units of the target file, whose " +
-                       tv.name + " holds whole numbers only:" + kCrLf + kCrLf + step + Str(exact) +
-                       " " + tv.units + kCrLf + kCrLf + "Nothing was appended.");
+                       tv.name + " holds whole numbers only:" + kCrLf + kCrLf + step +
+                       TimeValueText(exact) + " " + tv.units + kCrLf + kCrLf +
+                       "Nothing was appended.");
             for (std::size_t r = 0; r < held.size(); ++r) {
                 if (!SameTime(held[r], t, tolerance)) continue;
                 refuse("[AppendNc] The target file holds the time step " +
-                       nc_.DatePicked(position, 1) + " already:" + kCrLf + kCrLf + step + Str(t) +
-                       " " + tv.units + " (record" + Str(static_cast<Long>(r + 1)) +
-                       " of the file)" + kCrLf + kCrLf + "Nothing was appended.");
+                       nc_.DatePicked(position, 1) + " already:" + kCrLf + kCrLf + step +
+                       TimeValueText(t) + " " + tv.units + " (record" +
+                       Str(static_cast<Long>(r + 1)) + " of the file)" + kCrLf + kCrLf +
+                       "Nothing was appended.");
             }
             times_.push_back(t);
         }
@@ -344,12 +360,24 @@ private:
         return StepTolerance(std::move(times));
     }
 
-    // The values of the file's time variable.
-    std::vector<double> targetTimes() const {
+    // The values of the file's time variable as stored, and its fill (targetFill_); the records
+    // whose values are missing marks in heldMissing_.
+    std::vector<double> targetTimes() {
         NcSource src(path_);
         const std::size_t n = static_cast<std::size_t>(h_.dims[std::size_t(h_.recordDim)].length);
         std::vector<double> held(n);
         if (n > 0) NcCheck(nc_get_var_double(src.id(), timeVar_, held.data()), "nc_get_var_double");
+        targetFill_ = FillOf(src.id(), timeVar_);
+        heldMissing_.assign(n, false);
+        for (std::size_t r = 0; r < n; ++r)
+            heldMissing_[r] = MarkedMissing(src.id(), timeVar_, held[r]);
+        return held;
+    }
+
+    // The file's times with NaN for its missing records, which match no time.
+    std::vector<double> timesOf(std::vector<double> held) const {
+        for (std::size_t r = 0; r < held.size(); ++r)
+            if (heldMissing_[r]) held[r] = std::numeric_limits<double>::quiet_NaN();
         return held;
     }
 
@@ -378,22 +406,18 @@ private:
         std::vector<double> stated(static_cast<std::size_t>(std::max<Long>(nTime, 0)));
         for (Long p = 1; p <= nTime; ++p)
             stated[static_cast<std::size_t>(p - 1)] = inFile(offset + source(p) * scale);
-        const double tolerance = matchTolerance(held, stated);
+        const double tolerance = matchTolerance(timesOf(held), stated);
         runs_.clear();
         Long hint = 1;
         for (std::size_t r = 0; r < held.size(); ++r) {
-            Long found = 0;
-            // Records mostly follow the source's order: look on from the last one found.
-            for (Long k = 0; k < nTime && found == 0; ++k) {
-                const Long p = (hint - 1 + k) % nTime + 1;
-                if (SameTime(stated[static_cast<std::size_t>(p - 1)], held[r], tolerance))
-                    found = p;
-            }
+            const Long found = heldMissing_[r] ? missingStep(stated, record.recorded)
+                                               : stepAt(stated, held[r], tolerance, hint);
             if (found == 0)
                 refuse("[AppendNc] The source has no time step for record" +
                        Str(static_cast<Long>(r + 1)) + " of the target file:" + kCrLf + kCrLf +
-                       h_.vars[static_cast<std::size_t>(timeVar_)].name + " =" + Str(held[r]) +
-                       " " + h_.vars[static_cast<std::size_t>(timeVar_)].units + kCrLf + kCrLf +
+                       h_.vars[static_cast<std::size_t>(timeVar_)].name + " =" +
+                       TimeValueText(held[r]) + " " +
+                       h_.vars[static_cast<std::size_t>(timeVar_)].units + kCrLf + kCrLf +
                        "Nothing was appended.");
             hint = found;
             const Long rec = static_cast<Long>(r);
@@ -419,6 +443,38 @@ private:
         sd_.endSub(d) =
             runs_.empty() ? 0 : runs_.back().source + (runs_.back().length - 1) * runs_.back().step;
         return true;
+    }
+
+    // The source step (1-based) whose time, as the file holds it (stated), is t; 0 when none.
+    // Records mostly follow the source's order: the search looks on from hint.
+    static Long stepAt(const std::vector<double>& stated, double t, double tolerance, Long hint) {
+        const Long nTime = static_cast<Long>(stated.size());
+        for (Long k = 0; k < nTime; ++k) {
+            const Long p = (hint - 1 + k) % nTime + 1;
+            if (SameTime(stated[static_cast<std::size_t>(p - 1)], t, tolerance)) return p;
+        }
+        return 0;
+    }
+
+    // The source step of a record whose time is missing: a step without a time, the one the
+    // runs so far (or the cut the file records) lead to, else the next one after the last
+    // record's; 0 when none.
+    Long missingStep(const std::vector<double>& stated, const Recorded& recorded) const {
+        const Long nTime = static_cast<Long>(stated.size());
+        auto untimed = [&](Long p) {
+            return p >= 1 && p <= nTime && std::isnan(stated[static_cast<std::size_t>(p - 1)]);
+        };
+        Long last = 0, step = recorded.present && recorded.step >= 1 ? recorded.step : 1;
+        if (!runs_.empty()) {
+            const Run& run = runs_.back();
+            last = run.source + (run.length - 1) * run.step;
+            if (run.length > 1) step = run.step;
+        }
+        const Long predicted = last > 0 ? last + step : (recorded.present ? recorded.start : 1);
+        if (untimed(predicted)) return predicted;
+        for (Long p = last + 1; p <= nTime; ++p)
+            if (untimed(p)) return p;
+        return 0;
     }
 
     // The record dimension's cut, counting the records the file has after the append.
@@ -501,6 +557,8 @@ private:
     Long recordsBefore_ = 0; // time steps: the records the file had
     int timeVar_ = -1;
     std::vector<double> times_;
+    double targetFill_ = 0;         // the value the file's time variable marks missing with
+    std::vector<bool> heldMissing_; // per record of the file, whether its time is missing
     // New variables over the records: runs of records (from 0) read from evenly spaced source
     // steps (1-based); empty when the cut is taken as recorded.
     struct Run {

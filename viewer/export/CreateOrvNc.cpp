@@ -9,6 +9,7 @@
 #include "viewer/export/NcWriter.h"
 #include "viewer/export/RecastTime.h"
 #include "viewer/export/SafeOutput.h"
+#include "viewer/export/StepTimes.h"
 #include "viewer/export/SubsetDescription.h"
 #include "viewer/export/SubsetWriter.h"
 #include "viewer/map/SharedState.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -101,6 +103,7 @@ public:
         const Cut time = cutOf(sd_, timeD, nc_.nTime(1));
         for (Long r = 0; r < time.count; ++r)
             steps_.push_back(time.start + r * time.stride);
+        checkStepTimes();
 
         const Long levelD = nc_.LeveldId(1);
         if (levelD >= 0) {
@@ -180,8 +183,9 @@ public:
         out.PutVara(lonVar, {0}, all, lon.data());
         out.PutVara(latVar, {0}, all, lat.data());
         std::vector<int> minutes;
-        for (Long k : steps_)
-            minutes.push_back(axis_.RecastMinutes(k));
+        const int noTime = static_cast<int>(FillOf(out.id(), timeVar));
+        for (std::size_t r = 0; r < steps_.size(); ++r)
+            minutes.push_back(stepTimes_->missing(r) ? noTime : axis_.RecastMinutes(steps_[r]));
         if (!minutes.empty()) out.PutVara(timeVar, {0}, {minutes.size()}, minutes.data());
 
         std::vector<float> record(static_cast<std::size_t>(ncells_));
@@ -200,6 +204,26 @@ public:
     }
 
 private:
+    // The steps' times: a step without a time a file holds is refused; a missing one is
+    // written as the fill of the file's time, which is said, as the layout states no fill.
+    void checkStepTimes() {
+        VArray<double> axis;
+        if (nc_.FillTime(axis, 1) < 0) throw RuntimeError(err::InvalidCall, nc_.ErrorMessage());
+        std::vector<double> times;
+        for (const Long k : steps_)
+            times.push_back(k >= 1 && k <= static_cast<Long>(axis.size()) ? axis(k) : 0);
+        stepTimes_ = std::make_unique<StepTimes>(nc_, steps_, times);
+        stepTimes_->refuseNoTime(kWho, "Nothing was written.");
+        const std::vector<Long> missing = stepTimes_->missingPositions();
+        if (missing.empty()) return;
+        std::string list;
+        for (const Long k : missing)
+            list += (list.empty() ? "" : ",") + Str(k);
+        message(std::string("[CreateOrvNc] The time steps of the source without a time are "
+                            "written as missing (the fill value of time):") +
+                kCrLf + kCrLf + "step" + list);
+    }
+
     // A file variable read from source variable v, with its read laid out over v's own
     // dimensions; refused when v does not lie over the grid and the time axis alone.
     OrvVar var(const char* name, const char* longName, const char* units, bool wind, Long v) {
@@ -313,6 +337,7 @@ private:
     Long level_ = 1;
     RecastAxis axis_;
     std::vector<Long> steps_;
+    std::unique_ptr<StepTimes> stepTimes_;
     std::vector<OrvItem> items_;
 };
 

@@ -9,6 +9,7 @@
 #include "runtime/RuntimeError.h"
 #include "runtime/Strings.h"
 #include "runtime/Text.h"
+#include "viewer/export/StepTimes.h"
 #include "viewer/export/SubsetWindow.h"
 #include "viewer/export/TimeTolerance.h"
 #include "viewer/map/SharedState.h"
@@ -46,10 +47,16 @@ Long minutesSince2000(int64_t year, int month, int day, int hour, int minute) {
     return SubL(DateTextToNum(y, m, d, h, n), base);
 }
 
-// The first nt of first..last with entry nt <= bound < entry nt + 1; 0 when none.
+// The first nt of first..last with entry nt <= bound < the next entry that has a minute; 0
+// when none. Steps without a time (kNoMinute) are passed over.
 Long bracket(const VArray<Long>& m, Long first, Long last, Long bound) {
-    for (Long nt = first; nt <= last; ++nt)
-        if (m(nt) <= bound && bound < m(nt + 1)) return nt;
+    for (Long nt = first; nt <= last; ++nt) {
+        if (m(nt) == kNoMinute || m(nt) > bound) continue;
+        Long next = nt + 1;
+        while (next < m.UBound() && m(next) == kNoMinute)
+            ++next;
+        if (m(next) != kNoMinute && bound < m(next)) return nt;
+    }
     return 0;
 }
 
@@ -91,19 +98,44 @@ std::string betweenMinutes(const TimeAxisSource& src, Calendar cal, Long i, doub
                        "2000-01-01:") +
            kCrLf + kCrLf + "its step" + Str(i) + " (" +
            CalendarDateText(cal, Date(src.start.serial + elapsed / 1440)) +
-           ", time =" + Str(src.time(i)) + " " + src.unit + ") falls between two whole minutes.";
+           ", time =" + TimeValueText(src.time(i)) + " " + src.unit +
+           ") falls between two whole minutes.";
 }
 
-// Days, hours, minutes and seconds: each value converted from the first step's date. The
-// dates of the axis's calendar must come out as the same dates in the file's count.
+// Where step i, elapsed minutes after the first, falls in its own calendar must be the same
+// moment in the file's count from 2000-01-01 (start minutes since then): refused otherwise.
+void checkCalendarDate(const TimeAxisSource& src, Calendar cal, double start, Long i,
+                       double elapsed) {
+    const Date at(src.start.serial + elapsed / 1440);
+    const CalendarTime c = CalendarTimeOf(cal, at);
+    const double own = minutesSince2000(c.year, c.month, c.day, c.hour, c.minute) + c.second / 60.0;
+    if (!IsCalendarDate(Calendar::ProlepticGregorian, c.year, c.month, c.day) ||
+        std::fabs(own - (start + elapsed)) > 1.0 / 60)
+        throw Refused{"[recasttime] The time axis cannot be written in minutes since "
+                      "2000-01-01:" +
+                      std::string(kCrLf) + kCrLf + "its " + src.calendar +
+                      " calendar has dates that a count from its first step would not keep (step" +
+                      Str(i) + ", " + CalendarDateText(cal, at) + ")."};
+}
+
+// The first step (1-based) that has a time; 0 when none has.
+Long firstTimed(const VArray<double>& time) {
+    for (Long i = 1; i <= static_cast<Long>(time.size()); ++i)
+        if (!std::isnan(time(i))) return i;
+    return 0;
+}
+
+// Days, hours, minutes and seconds: each value converted from the date of the first step that
+// has a time (the axis's start). A step without a time has no minute: it keeps kNoMinute.
 Integer converted(const TimeAxisSource& src, double minutesPerUnit, const SubsetWindowState& win,
                   RecastAxis& axis) {
     const Long nTime = static_cast<Long>(src.time.size());
     const Calendar cal = CalendarOf(src.calendar);
     const CalendarTime s = CalendarTimeOf(cal, src.start);
     const Long startRel = minutesSince2000(s.year, s.month, s.day, s.hour, s.minute);
-    const double t1 = src.time(1);
     axis.RecastMinutes.ReDim(1, nTime);
+    const Long first = firstTimed(src.time);
+    const double t1 = first > 0 ? src.time(first) : 0;
     std::vector<double> exact;
     for (Long i = 1; i <= nTime; ++i)
         exact.push_back(startRel + s.second / 60.0 + (src.time(i) - t1) * minutesPerUnit);
@@ -115,27 +147,16 @@ Integer converted(const TimeAxisSource& src, double minutesPerUnit, const Subset
         tolerance = std::max(tolerance, SinglePrecision(raw) * std::fabs(minutesPerUnit));
     }
     for (Long i = 1; i <= nTime; ++i) {
+        axis.RecastMinutes(i) = kNoMinute;
+        if (std::isnan(src.time(i))) continue;
         const double elapsed = (src.time(i) - t1) * minutesPerUnit;
         // The file holds whole minutes: a step between two is refused, never rounded. (Minutes
         // beyond a Long overflow here, and are refused as such.)
         const double minutes = exact[static_cast<std::size_t>(i - 1)];
         const Long nearest = CLng(minutes);
-        if (!WholeTime(minutes, tolerance))
-            throw Refused{betweenMinutes(src, cal, i, elapsed)};
+        if (!WholeTime(minutes, tolerance)) throw Refused{betweenMinutes(src, cal, i, elapsed)};
         axis.RecastMinutes(i) = nearest;
-        // Where the step falls in its own calendar, and whether that is the same moment.
-        const Date at(src.start.serial + elapsed / 1440);
-        const CalendarTime c = CalendarTimeOf(cal, at);
-        const double own =
-            minutesSince2000(c.year, c.month, c.day, c.hour, c.minute) + c.second / 60.0;
-        if (!IsCalendarDate(Calendar::ProlepticGregorian, c.year, c.month, c.day) ||
-            std::fabs(own - (startRel + s.second / 60.0 + elapsed)) > 1.0 / 60)
-            throw Refused{"[recasttime] The time axis cannot be written in minutes since "
-                          "2000-01-01:" +
-                          std::string(kCrLf) + kCrLf + "its " + src.calendar +
-                          " calendar has dates that a count from its first step would not "
-                          "keep (step" +
-                          Str(i) + ", " + CalendarDateText(cal, at) + ")."};
+        checkCalendarDate(src, cal, startRel + s.second / 60.0, i, elapsed);
     }
     axis.carried = true;
     axis.nt_start = bracket(axis.RecastMinutes, 1, nTime - 1, win.SubsetStartMin);

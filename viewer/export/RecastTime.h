@@ -3,13 +3,14 @@
 // 2000-01-01 00:00, and where the stored subset window (SubsetWin) falls on that axis.
 //
 // Axes in days, hours, minutes or seconds are converted from their own values, anchored at the
-// date of their first step. Seasonal and monthly axes are not read from their values: they
-// become consecutive season or month starts from January of the stored window's year ("Subset
-// from Ini"), or of 2000 while no window is loaded. An axis that cannot be stated in minutes
-// since 2000-01-01 is refused with a message, and nothing is to be written from it: another
-// unit, minutes beyond a Long, a step between two whole minutes (which is never rounded onto
-// one, by the rule of TimeTolerance), or a calendar whose dates the conversion from the first
-// step would not keep (a noleap axis across a 29 February, a 360_day axis across a month's 30th).
+// date of their first step that has a time; a step without one has no minute. Seasonal and monthly
+// axes are not read from their values: they become consecutive season or month starts from January
+// of the stored window's year ("Subset from Ini"), or of 2000 while no window is loaded. An axis
+// that cannot be stated in minutes since 2000-01-01 is refused with a message, and nothing is to be
+// written from it: another unit, minutes beyond a Long, a step between two whole minutes (which is
+// never rounded onto one, by the rule of TimeTolerance), or a calendar whose dates the conversion
+// from the first step would not keep (a noleap axis across a 29 February, a 360_day axis across a
+// month's 30th).
 #include "runtime/Date.h"
 #include "runtime/Types.h"
 #include "runtime/VArray.h"
@@ -18,9 +19,14 @@
 
 struct SubsetWindowState;
 
+// The entry of a step that has no time (the dataset library gives it none): netCDF's default
+// fill of the file's whole minutes, which readers take as missing.
+constexpr Long kNoMinute = -2147483647; // NC_FILL_INT
+
 struct RecastAxis {
-    // Minutes since 2000-01-01 00:00 of steps 1 To nTime; seasonal and monthly axes hold twice
-    // as many consecutive starts (the window search looks beyond the last step).
+    // Minutes since 2000-01-01 00:00 of steps 1 To nTime (kNoMinute for a step without a time);
+    // seasonal and monthly axes hold twice as many consecutive starts (the window search looks
+    // beyond the last step).
     VArray<Long> RecastMinutes;
     // The entries at or before the window's start and end (0: none).
     Long nt_start = 0, nt_end = 0;

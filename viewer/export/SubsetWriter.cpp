@@ -14,6 +14,7 @@
 #include "viewer/export/ExportKinds.h"
 #include "viewer/export/NcWriter.h"
 #include "viewer/export/SafeOutput.h"
+#include "viewer/export/StepTimes.h"
 #include "viewer/export/SubsetDescription.h"
 #include "viewer/export/TimeText.h"
 #include "viewer/export/TimeTolerance.h"
@@ -167,7 +168,10 @@ double UnitsPerDay(const std::string& unitWord) {
 
 CellTimeLayout ChooseCellTimeLayout(const std::string& unitWord, const double* times,
                                     std::size_t n) {
-    const std::vector<double> own(times, times + n);
+    // A step without a time has none to be held: the file holds it as its fill.
+    std::vector<double> own;
+    for (std::size_t i = 0; i < n; ++i)
+        if (std::isfinite(times[i])) own.push_back(times[i]);
     if (AllWholeTimes(own)) return {NC_INT, 1, ""};
     const double perDay = UnitsPerDay(unitWord);
     if (perDay <= 0) return {};
@@ -259,9 +263,16 @@ void SubsetWriter::message(const std::string& text) const {
 
 void SubsetWriter::check() {
     NameSet names(flavour_.who);
-    for (const Written& w : coordinates())
+    bool timed = false;
+    for (const Written& w : coordinates()) {
         names.take(nc_.variName(w.var, 1));
+        timed = timed || w.role == Role::Time;
+    }
     CheckPicks(nc_, sd_, flavour_.who, names);
+    if (!timed) return;
+    const std::vector<double> times(sd_.timeSub.data(), sd_.timeSub.data() + sd_.nTimeSub);
+    steps_ = std::make_unique<StepTimes>(nc_, TimePositions(nc_, sd_), times);
+    steps_->refuseNoTime(flavour_.who, "Nothing was written.");
 }
 
 void SubsetWriter::write(const std::string& path) {
@@ -467,18 +478,22 @@ void SubsetWriter::writeCoordinate(NcOut& out, const Written& w) {
     case Role::Lon:
     case Role::Lat:
         break;
-    case Role::Time:
-        if (times_.type == NC_INT) {
-            VArray<Long> whole;
-            if (sd_.nTimeSub < 1) break;
-            whole.ReDim(1, sd_.nTimeSub);
-            for (Long i = 1; i <= sd_.nTimeSub; ++i)
-                whole(i) = CLng(sd_.timeSub(i) * times_.factor);
-            putAlong(out, w.out, whole, sd_.nTimeSub);
-        } else {
-            putAlong(out, w.out, sd_.timeSub, sd_.nTimeSub);
+    case Role::Time: {
+        const Long n = sd_.nTimeSub;
+        if (n < 1) break;
+        // A missing step is written as the file's fill; the others as the layout holds them.
+        const double fill = FillOf(out.id(), w.out);
+        VArray<double> values(1, n);
+        for (Long i = 1; i <= n; ++i) {
+            const double t = sd_.timeSub(i);
+            if (steps_ && steps_->missing(static_cast<std::size_t>(i - 1)))
+                values(i) = fill;
+            else
+                values(i) = times_.type == NC_INT ? CLng(t * times_.factor) : t;
         }
+        putAlong(out, w.out, values, n);
         break;
+    }
     case Role::Level:
         putAlong(out, w.out, sd_.levelSub, sd_.nLevelSub);
         break;

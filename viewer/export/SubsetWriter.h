@@ -20,6 +20,7 @@
 
 class IKelvad;
 class NcOut;
+class StepTimes;
 class NcSource;
 struct PickItem;
 struct SubsetDescription;
@@ -134,6 +135,8 @@ private:
     // How the time axis is written: doubles, or for a cell list as cellTimes() chose at the
     // start of write().
     CellTimeLayout times_;
+    // The description's time steps, which check() found to have times or to be missing.
+    std::unique_ptr<StepTimes> steps_;
 };
 
 // A subset file at target for the description and its picks, as the flavour writes it, whole or

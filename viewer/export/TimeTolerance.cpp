@@ -6,9 +6,11 @@
 
 namespace {
 
-// Two times apart by no more than the rounding of their arithmetic.
+// Two times apart by no more than the rounding of their arithmetic: a few units in the last
+// place of the larger, the doubles' own precision there (about 1.5e-6 at 1.7e9 seconds, where
+// steps of a millisecond are still told apart).
 double roundingOf(double a, double b) {
-    return 1e-12 * std::max(std::fabs(a), std::fabs(b));
+    return 4 * std::numeric_limits<double>::epsilon() * std::max(std::fabs(a), std::fabs(b));
 }
 
 constexpr double kLongMax = 2147483647.0;
@@ -16,6 +18,8 @@ constexpr double kLongMax = 2147483647.0;
 } // namespace
 
 double StepTolerance(std::vector<double> times) {
+    // A step without a time (NaN) or with none a file holds is no time to be told apart.
+    std::erase_if(times, [](double t) { return !std::isfinite(t); });
     std::sort(times.begin(), times.end());
     double least = 0;
     for (std::size_t k = 1; k < times.size(); ++k) {

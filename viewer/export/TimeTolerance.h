@@ -7,7 +7,8 @@
 #include <vector>
 
 // A millionth of the least distance between two distinct times (apart by more than the
-// rounding of their arithmetic) among times; 0 when there are no two.
+// rounding of their arithmetic, a few units in the last place of the doubles) among the finite
+// times of times; 0 when there are no two.
 double StepTolerance(std::vector<double> times);
 
 // a and b within tolerance, or within the rounding of their arithmetic, of each other.

@@ -11,6 +11,7 @@
 #include "viewer/export/SaveFlow.h"
 #include "viewer/export/SubsetWindow.h"
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -46,7 +47,7 @@ std::string CellFixture(const std::string& path,
                         const std::string& units = "hours since 2001-02-27 18:00:00",
                         const std::string& calendar = "",
                         const std::vector<double>& times = {0, 6, 12, 18},
-                        nc_type timeType = NC_DOUBLE) {
+                        nc_type timeType = NC_DOUBLE, bool timeFilled = false) {
     NcBuilder nc(path);
     nc.unlimitedDim("time", times.size());
     nc.dim("depth", 2);
@@ -55,6 +56,7 @@ std::string CellFixture(const std::string& path,
     auto& time = nc.var("time", timeType, {"time"});
     time.att("units", units);
     if (!calendar.empty()) time.att("calendar", calendar);
+    if (timeFilled) time.att("_FillValue", static_cast<double>(kFill));
     time.values(times);
     nc.var("depth", NC_FLOAT, {"depth"}).att("units", "m").values({0.0, 10.0});
     nc.var("lat", NC_FLOAT, {"lat"}).att("units", "degrees_north").values({10.0, 11.0, 12.0});
@@ -99,9 +101,9 @@ protected:
 
     void loadCells(const std::string& units = "hours since 2001-02-27 18:00:00",
                    const std::string& calendar = "",
-                   const std::vector<double>& times = {0, 6, 12, 18},
-                   nc_type timeType = NC_DOUBLE) {
-        src = CellFixture(dir.file("cells.nc"), units, calendar, times, timeType);
+                   const std::vector<double>& times = {0, 6, 12, 18}, nc_type timeType = NC_DOUBLE,
+                   bool timeFilled = false) {
+        src = CellFixture(dir.file("cells.nc"), units, calendar, times, timeType, timeFilled);
         load(src);
     }
 
@@ -117,6 +119,13 @@ protected:
         SubsetDescription sd;
         EXPECT_EQ(SubSetNcDomain(sd), 1) << testing::PrintToString(messages());
         return CreateOrvNc(path, sd, items());
+    }
+
+    // The first pick water_temp over every step, cell and the first level.
+    void allStepsOneLevel() {
+        pick({"water_temp"});
+        wholeRows();
+        row(2, 1, 1, 1);
     }
 
     // The first pick water_temp, the rows of the example: steps 2 to 4, the second level,
@@ -335,9 +344,7 @@ TEST_F(CellLayoutTest, TheTimeAxisIsInMinutesSince2000) {
         ReleaseKelvad();
         ui.boxes.clear();
         loadCells(c.units, c.calendar, c.times, c.type);
-        pick({"water_temp"});
-        wholeRows();
-        row(2, 1, 1, 1); // one level
+        allStepsOneLevel();
         writeFile("out.nc", "the old file");
         if (c.minutes.empty()) {
             EXPECT_EQ(save(out), -1);
@@ -351,6 +358,46 @@ TEST_F(CellLayoutTest, TheTimeAxisIsInMinutesSince2000) {
             EXPECT_EQ(messages(), Strings{});
             EXPECT_EQ(NcRead(out).values("time"), c.minutes);
         }
+    }
+}
+
+// A step the source marks as missing (its time's _FillValue) has no minute: it is written as
+// the fill of the file's time, which is said, and the other steps keep their minutes from the
+// first step that has a time. A stored time that is no time is refused by its step.
+TEST_F(CellLayoutTest, AStepWithoutATimeIsWrittenAsTheFillOrRefused) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        std::vector<double> times;
+        std::vector<double> minutes; // empty: refused
+        std::string message;
+    };
+    const std::string said = "[CreateOrvNc] The time steps of the source without a time are "
+                             "written as missing (the fill value of time):\r\n\r\nstep";
+    const Case cases[] = {
+        {{kFill, 6, 12, 18}, {NC_FILL_INT, 610560, 610920, 611280}, said + " 1"},
+        {{0, kFill, 12, kFill}, {610200, NC_FILL_INT, 610920, NC_FILL_INT}, said + " 2, 4"},
+        {{0, 6, inf, 18},
+         {},
+         "[CreateOrvNc] The time step 3 of the source has no time that a file can hold:\r\n\r\n"
+         "time = Inf hours since 2001-02-27 18:00:00\r\n\r\nNothing was written."},
+    };
+    const std::string out = dir.file("out.nc");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.times));
+        ReleaseKelvad();
+        ui.boxes.clear();
+        loadCells("hours since 2001-02-27 18:00:00", "", c.times, NC_DOUBLE, true);
+        allStepsOneLevel();
+        writeFile("out.nc", "the old file");
+        if (c.minutes.empty()) {
+            EXPECT_EQ(save(out), -1);
+            EXPECT_EQ(messages(), Strings{c.message});
+            EXPECT_EQ(readFile(out), "the old file");
+            continue;
+        }
+        ASSERT_EQ(save(out), 1) << testing::PrintToString(messages());
+        EXPECT_EQ(messages(), Strings{c.message});
+        EXPECT_EQ(NcRead(out).values("time"), c.minutes);
     }
 }
 

@@ -23,7 +23,7 @@ constexpr float kMissing = -999;
 
 // bfg.nc: a boundary-fitted grid of 2 x 3 nodes over 3 hourly steps; u and v in cm/s with
 // missing values at step 2, w beside them.
-std::string BfgFixture(const std::string& path) {
+std::string BfgVelocityFixture(const std::string& path) {
     NcBuilder nc(path);
     nc.unlimitedDim("time", 3);
     nc.dim("ypos", 2);
@@ -127,7 +127,7 @@ protected:
 };
 
 TEST_F(TextExportTest, VectorTextOfABoundaryFittedGrid) {
-    load(BfgFixture(dir.file("bfg.nc")));
+    load(BfgVelocityFixture(dir.file("bfg.nc")));
     ASSERT_EQ(Data.clsNC->GridType(1), kGridBfg);
     pick({"u", "v"});
     row(1, 2, 3, 1);
@@ -160,7 +160,7 @@ TEST_F(TextExportTest, VectorTextOfABoundaryFittedGrid) {
 // One pick is written as read (its unit is not looked at), missing values as 0; three picks
 // give the positions only; the window's columns are the ones written, in Mercator mode too.
 TEST_F(TextExportTest, VectorTextFieldsFollowThePicksAndTheWindow) {
-    load(BfgFixture(dir.file("bfg.nc")));
+    load(BfgVelocityFixture(dir.file("bfg.nc")));
     row(1, 2, 2, 1);
     row(2, 1, 2, 1);
     row(3, 2, 3, 1);
@@ -222,7 +222,7 @@ TEST_F(TextExportTest, TimeSeriesText) {
     // Two-dimensional coordinates give no position: reported, nothing written.
     ReleaseKelvad();
     ui.boxes.clear();
-    load(BfgFixture(dir.file("bfg.nc")));
+    load(BfgVelocityFixture(dir.file("bfg.nc")));
     pick({"u"});
     EXPECT_EQ(toTimeSerText(out), -1);
     ASSERT_EQ(ui.boxes.size(), 1u);
@@ -289,7 +289,8 @@ TEST_F(TextExportTest, VectorTextRefusalsLeaveTheTargetAsItWas) {
          "(the library's reason and the window)"},
         {"a failed read",
          [&] {
-             load(BfgFixture(dir.file("bfg.nc")), BfgFixture(dir.file("second.nc")));
+             load(BfgVelocityFixture(dir.file("bfg.nc")),
+                  BfgVelocityFixture(dir.file("second.nc")));
              pick({"u", "2:v"});
              Data.clsNC->CloseNC(2);
              std::filesystem::remove(dir.file("second.nc"));
@@ -329,7 +330,7 @@ TEST_F(TextExportTest, VectorTextRefusalsLeaveTheTargetAsItWas) {
 // The save command: the text formats take the text filter; the vector text is not offered for a
 // regular grid; the time-series text is written for any.
 TEST_F(TextExportTest, TheSaveCommandReachesTheTextWriters) {
-    load(BfgFixture(dir.file("bfg.nc")));
+    load(BfgVelocityFixture(dir.file("bfg.nc")));
     pick({"u", "v"});
     wholeRows();
     Opt.SaveFormat = kSaveXyuvText;
@@ -366,7 +367,7 @@ TEST_F(TextExportTest, AFailedWriteKeepsTheOldFile) {
     const std::vector<Case> cases = {
         {"vector text",
          [&] {
-             load(BfgFixture(dir.file("bfg.nc")));
+             load(BfgVelocityFixture(dir.file("bfg.nc")));
              pick({"u", "v"});
          },
          [](const std::string& p, const SubsetDescription& sd) { return To_Txt(p, sd); }},

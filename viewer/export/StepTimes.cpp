@@ -1,0 +1,187 @@
+#include "viewer/export/StepTimes.h"
+
+#include "common/Calendar.h"
+#include "common/NetCDF.h"
+#include "common/Ui.h"
+#include "kelvadlib/IKelvad.h"
+#include "runtime/RuntimeError.h"
+#include "runtime/Text.h"
+#include "viewer/export/NcWriter.h"
+#include "viewer/export/SubsetDescription.h"
+#include "viewer/export/SubsetWriter.h"
+#include "viewer/map/SharedState.h"
+
+#include <netcdf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+
+std::vector<double> numberAtt(int ncid, int var, const char* name) {
+    nc_type type = NC_NAT;
+    std::size_t len = 0;
+    if (nc_inq_att(ncid, var, name, &type, &len) != NC_NOERR || type == NC_CHAR ||
+        type == NC_STRING || len == 0)
+        return {};
+    std::vector<double> values(len);
+    if (nc_get_att_double(ncid, var, name, values.data()) != NC_NOERR) return {};
+    return values;
+}
+
+nc_type typeOf(int ncid, int var) {
+    nc_type type = NC_NAT;
+    NcCheck(nc_inq_vartype(ncid, var, &type), "nc_inq_vartype");
+    return type;
+}
+
+// a and b as one value of the type: floats compared as floats, NaN equal to NaN.
+bool sameIn(nc_type type, double a, double b) {
+    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+    if (type == NC_FLOAT) return static_cast<float>(a) == static_cast<float>(b);
+    return a == b;
+}
+
+// The stored value of step p (1-based) of variable var over the time dimension first; NaN when
+// it cannot be read as a number.
+double storedAt(int ncid, int var, Long p) {
+    int nd = 0;
+    if (nc_inq_varndims(ncid, var, &nd) != NC_NOERR || nd < 1)
+        return std::numeric_limits<double>::quiet_NaN();
+    std::vector<std::size_t> start(static_cast<std::size_t>(nd), 0), count(start.size(), 1);
+    start[0] = static_cast<std::size_t>(p - 1);
+    double v = std::numeric_limits<double>::quiet_NaN();
+    if (nc_get_vara_double(ncid, var, start.data(), count.data(), &v) != NC_NOERR)
+        return std::numeric_limits<double>::quiet_NaN();
+    return v;
+}
+
+std::string textAtt(int ncid, int var, const char* name) {
+    nc_type type = NC_NAT;
+    std::size_t len = 0;
+    if (nc_inq_att(ncid, var, name, &type, &len) != NC_NOERR || type != NC_CHAR) return {};
+    std::string s(len, '\0');
+    if (nc_get_att_text(ncid, var, name, s.data()) != NC_NOERR) return {};
+    return s;
+}
+
+// The dates of the main dataset's time axis: whether a time of it, as the dataset library holds
+// it, names a date that readers can write (a year of -9999..9999). An axis without a base date
+// or of a unit of no fixed length takes every time that is a number.
+class DatedAxis {
+public:
+    explicit DatedAxis(IKelvad& nc)
+        : epoch_(nc.EpochDate(1)), perDay_(UnitsPerDay(nc.timeUnit(1))),
+          calendar_(CalendarOf(nc.GetAttVbyVarNumbyAttname(nc.TimevId(1), "calendar", 1))) {}
+
+    bool names(double t) const {
+        if (!std::isfinite(t)) return false;
+        if (epoch_.serial == 0 || perDay_ <= 0) return true;
+        const double serial = epoch_.serial + t / perDay_;
+        // Far beyond any such year; the day count below would overflow.
+        if (!(std::fabs(serial) < 1e7)) return false;
+        try {
+            CalendarTimeOf(calendar_, Date(serial));
+            return true;
+        } catch (const RuntimeError&) {
+            return false;
+        }
+    }
+
+private:
+    Date epoch_;
+    double perDay_;
+    Calendar calendar_;
+};
+
+} // namespace
+
+double FillOf(int ncid, int var) {
+    if (const std::vector<double> fill = numberAtt(ncid, var, "_FillValue"); !fill.empty())
+        return fill[0];
+    if (const std::vector<double> missing = numberAtt(ncid, var, "missing_value"); !missing.empty())
+        return missing[0];
+    return NcTypeFill(typeOf(ncid, var));
+}
+
+bool MarkedMissing(int ncid, int var, double stored) {
+    const nc_type type = typeOf(ncid, var);
+    const std::vector<double> fill = numberAtt(ncid, var, "_FillValue");
+    if (sameIn(type, stored, fill.empty() ? NcTypeFill(type) : fill[0])) return true;
+    for (const double m : numberAtt(ncid, var, "missing_value"))
+        if (sameIn(type, stored, m)) return true;
+    if (!std::isfinite(stored)) return false;
+    double lo = -std::numeric_limits<double>::infinity(), hi = -lo;
+    if (const std::vector<double> range = numberAtt(ncid, var, "valid_range"); range.size() >= 2) {
+        lo = range[0];
+        hi = range[1];
+    }
+    if (const std::vector<double> v = numberAtt(ncid, var, "valid_min"); !v.empty()) lo = v[0];
+    if (const std::vector<double> v = numberAtt(ncid, var, "valid_max"); !v.empty()) hi = v[0];
+    return stored < lo || stored > hi;
+}
+
+std::string TimeValueText(double t) {
+    if (std::isnan(t)) return " NaN";
+    if (std::isinf(t)) return t < 0 ? "-Inf" : " Inf";
+    return Str(t);
+}
+
+StepTimes::StepTimes(IKelvad& nc, std::vector<Long> positions, const std::vector<double>& times)
+    : positions_(std::move(positions)) {
+    kinds_.assign(positions_.size(), StepTime::Timed);
+    stored_.assign(positions_.size(), std::numeric_limits<double>::quiet_NaN());
+    const std::size_t n = std::min(positions_.size(), times.size());
+    const DatedAxis axis(nc);
+    bool dateless = false;
+    for (std::size_t i = 0; i < n; ++i)
+        dateless = dateless || !axis.names(times[i]);
+    if (!dateless) return;
+    const Long tv = nc.TimevId(1);
+    const NcSource main(nc.FName(1));
+    const int var = static_cast<int>(tv - 1);
+    name_ = nc.variName(tv, 1);
+    units_ = textAtt(main.id(), var, "units");
+    for (std::size_t i = 0; i < n; ++i) {
+        if (axis.names(times[i])) continue;
+        stored_[i] = storedAt(main.id(), var, positions_[i]);
+        const bool missing = std::isnan(times[i]) && MarkedMissing(main.id(), var, stored_[i]);
+        kinds_[i] = missing ? StepTime::Missing : StepTime::NoTime;
+    }
+}
+
+std::vector<Long> StepTimes::missingPositions() const {
+    std::vector<Long> out;
+    for (std::size_t i = 0; i < kinds_.size(); ++i)
+        if (kinds_[i] == StepTime::Missing) out.push_back(positions_[i]);
+    return out;
+}
+
+void StepTimes::refuseNoTime(const std::string& who, const std::string& nothingDone) const {
+    for (std::size_t i = 0; i < kinds_.size(); ++i) {
+        if (kinds_[i] != StepTime::NoTime) continue;
+        ui().MsgBox("[" + who + "] The time step" + Str(positions_[i]) +
+                        " of the source has no time that a file can hold:" + kCrLf + kCrLf + name_ +
+                        " =" + TimeValueText(stored_[i]) + " " + units_ + kCrLf + kCrLf +
+                        nothingDone,
+                    kOkOnly, kProgramTitle);
+        throw Refused();
+    }
+}
+
+std::vector<Long> TimePositions(IKelvad& nc, const SubsetDescription& sd) {
+    std::vector<Long> out;
+    const Long timeD = nc.TimedId(1);
+    for (Long d = 1; d <= sd.rank(); ++d) {
+        if (sd.dimIds(d) != timeD || timeD < 0) continue;
+        for (Long k = 0; k < sd.countSub(d); ++k)
+            out.push_back(sd.startSub(d) + k * sd.strideSub(d));
+        return out;
+    }
+    for (Long p = 1; p <= sd.nTimeSub; ++p)
+        out.push_back(p);
+    return out;
+}

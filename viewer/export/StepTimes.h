@@ -1,0 +1,65 @@
+#pragma once
+// The one rule by which the writers put the times of the main dataset's steps into a file.
+//
+// A step that the dataset library gives a time is written with that time. A step it gives none
+// (NaN) is one of two kinds, told apart by its stored time:
+// - missing: the stored time is a mark that netCDF readers mask (the time variable's
+//   _FillValue, or the default fill of its type without one; its missing_value; a value outside
+//   valid_min, valid_max or valid_range). The file holds it as its own fill (FillOf), so that it
+//   reads as missing wherever the source does;
+// - no time: the stored time is none a reader can date (not a number, infinite, or beyond every
+//   date of its calendar). No file holds it: a writer refuses it by its step number and stored
+//   value before anything is written.
+// A step whose time lies beyond every date (a year past 9999) has no time either.
+#include "runtime/Types.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+class IKelvad;
+
+enum class StepTime { Timed, Missing, NoTime };
+
+class StepTimes {
+public:
+    // The steps at positions (1-based, of the main dataset's time axis) whose times, as the
+    // dataset library holds them, are times (NaN: none). The stored times of the steps without
+    // a date are read from the main dataset's file.
+    StepTimes(IKelvad& nc, std::vector<Long> positions, const std::vector<double>& times);
+
+    std::size_t size() const { return kinds_.size(); }
+    StepTime kind(std::size_t i) const { return kinds_[i]; }
+    bool missing(std::size_t i) const { return kinds_[i] == StepTime::Missing; }
+    // The positions of the missing steps.
+    std::vector<Long> missingPositions() const;
+
+    // Refuses the first step without a time a file holds: its message, naming the writer who,
+    // the step, the source's time variable with the stored value and units, and what was not
+    // done ("Nothing was written."); then Refused. Nothing when every step is timed or missing.
+    void refuseNoTime(const std::string& who, const std::string& nothingDone) const;
+
+private:
+    std::vector<Long> positions_;
+    std::vector<StepTime> kinds_;
+    std::vector<double> stored_;
+    std::string name_, units_;
+};
+
+// The value that marks a missing value of variable var of the open netCDF file ncid: its
+// _FillValue, else its first missing_value, else the default fill of its type.
+double FillOf(int ncid, int var);
+
+// Whether the stored value of variable var of ncid is one that netCDF readers mask: its fill
+// (FillOf's _FillValue, or the type's default without one), a missing_value, or a value outside
+// its valid limits. Compared in the variable's own type; a NaN fill marks NaN.
+bool MarkedMissing(int ncid, int var, double stored);
+
+// A time value as the writers' messages show it: its Str form, and " NaN", " Inf" or "-Inf" for
+// one that is no number.
+std::string TimeValueText(double t);
+
+// The positions on the main dataset's time axis (1-based) of the description's time steps:
+// the first pick's cut of the time dimension, or the whole axis when it has none.
+struct SubsetDescription;
+std::vector<Long> TimePositions(IKelvad& nc, const SubsetDescription& sd);
