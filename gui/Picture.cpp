@@ -318,6 +318,8 @@ void Picture::Print(const std::string& text) {
         rec.px = {static_cast<int>(std::clamp<long long>(x0, -(1LL << 30), 1LL << 30)),
                   static_cast<int>(std::clamp<long long>(y0, -(1LL << 30), 1LL << 30))};
         rec.text = text;
+        rec.textWidth = TextWidth(text);
+        rec.textHeight = TextHeight(text);
         record(std::move(rec));
     }
     currentX_ = 0;
@@ -332,6 +334,15 @@ float Picture::TextWidth(const std::string& text) const {
     for (const std::string& line : splitLines(text))
         widest = std::max(widest, m.horizontalAdvance(qtText(line)));
     return static_cast<float>(toUnits(widest));
+}
+
+float TextWidthAtSize(Picture& pic, const std::string& text, float size) {
+    const float own = pic.FontSize();
+    if (size == own) return pic.TextWidth(text);
+    pic.setFontSize(size);
+    const float width = pic.TextWidth(text);
+    pic.setFontSize(own);
+    return width;
 }
 
 float Picture::TextHeight(const std::string& text) const {

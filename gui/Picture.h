@@ -105,6 +105,9 @@ struct DrawRecord {
     int drawMode = 0;
     int drawWidth = 1;
     std::string text;
+    // Of a text: its width and height as TextWidth and TextHeight measured them in the font it
+    // was printed in.
+    float textWidth = 0, textHeight = 0;
 };
 
 class Picture {
@@ -319,6 +322,9 @@ inline Long SetPixelV(Picture& dc, Long x, Long y, Long color) {
 // combines each pixel with a bitwise AND. Other operations are refused (result 0).
 Long BitBlt(Picture& dst, Long x, Long y, Long w, Long h, const Picture& src, Long xs, Long ys,
             Long rop);
+
+// The width of text in pic's font at size points; the picture keeps its own size.
+float TextWidthAtSize(Picture& pic, const std::string& text, float size);
 
 // Long RGB to the image's pixel value and back.
 inline std::uint32_t pixelOfColor(Long c) {

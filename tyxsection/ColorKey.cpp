@@ -1,5 +1,6 @@
 #include "tyxsection/ColorKey.h"
 #include "common/MinMax.h"
+#include "common/TextFit.h"
 #include "gui/Picture.h"
 #include "runtime/Color.h"
 #include "runtime/Convert.h"
@@ -42,6 +43,25 @@ private:
     int fill_;
     float size_;
 };
+
+// The labels' font size: the picture's, or a smaller one where the widest label would run past
+// right or a label be taller than the spacing between two of them; their sizes at it.
+void fitLabels(Picture& pic, LegendLayout& legend, float right, float spacing) {
+    const float own = pic.FontSize();
+    const auto measure = [&](float size) {
+        pic.setFontSize(size);
+        bool fits = pic.TextHeight("1") <= spacing;
+        for (LegendLabel& l : legend.labels) {
+            l.width = pic.TextWidth(l.text);
+            l.height = pic.TextHeight(l.text);
+            fits = fits && l.x + l.width <= right;
+        }
+        return fits;
+    };
+    legend.labelSize = FittingSize(own, measure);
+    measure(legend.labelSize);
+    pic.setFontSize(own);
+}
 
 } // namespace
 
@@ -96,9 +116,9 @@ Long CellColor(const ModColorState& colour, float v) {
     return RampColorOfValue(colour, v);
 }
 
-void DrawRampLegend(Picture& pic, const ModColorState& colour, float x, float y, float w, float h) {
-    KeptPen kept(pic);
-    pic.setForeColor(0);
+LegendLayout RampLegendLayout(Picture& pic, const ModColorState& colour, float x, float y, float w,
+                              float h) {
+    LegendLayout legend;
     const float boxW = w / 4;
     const float boxH = h / 54;
     const float df = 1.0f / 50.0f;
@@ -106,36 +126,68 @@ void DrawRampLegend(Picture& pic, const ModColorState& colour, float x, float y,
     const float xR = xL + boxW;
     for (Long k = 1; k <= 50; ++k) {
         const float yTop = boxH * static_cast<float>(51 - k) + y;
-        const float yBot = yTop + boxH;
         const float f = df * static_cast<float>(k);
-        pic.setFillStyle(kFillSolid);
-        pic.Line(xL, yTop, xR, yBot, GetRampColor(f), LineFlag::BF);
+        legend.boxes.push_back({xL, yTop, xR, yTop + boxH, GetRampColor(f)});
         if (k % 5 == 0) {
-            pic.setCurrentX(xR + boxW / 2);
-            pic.setCurrentY(yTop - boxH / 2);
             const float value = colour.RampRange * f + colour.RampLow;
-            pic.Print(Format(value, "#0.00"));
+            legend.labels.push_back({xR + boxW / 2, yTop - boxH / 2, 0, 0, Format(value, "#0.00")});
         }
     }
+    fitLabels(pic, legend, x + w, 5 * boxH);
+    return legend;
 }
 
-void DrawKeyLegend(Picture& pic, const ColorKeyRec& key, float x, float y, float w, float h) {
-    if (key.count < 1) return;
-    KeptPen kept(pic);
-    pic.setForeColor(0);
-    pic.setFillStyle(kFillSolid);
+LegendLayout KeyLegendLayout(Picture& pic, const ColorKeyRec& key, float x, float y, float w,
+                             float h) {
+    LegendLayout legend;
+    if (key.count < 1) return legend;
+    const auto n = static_cast<float>(key.count);
     const float boxW = w / 4;
-    const float boxH = MinS(h / static_cast<float>(key.count + 4), pic.TextHeight("1"));
+    // As many boxes as the key has, a quarter of a box apart, within the rectangle.
+    const float boxH = MinS(MinS(h / (n + 4), pic.TextHeight("1")), h / (1.25f * n));
     const float gap = boxH / 4;
     const float xR = x + boxW;
     float top = y - (boxH + gap);
     for (Long i = key.count; i >= 1; --i) {
         top = top + boxH + gap;
-        pic.Line(x, top, xR, top + boxH, key.color(i), LineFlag::BF);
-        pic.setCurrentX(xR + boxW / 2);
-        pic.setCurrentY(top + gap / 2);
-        pic.Print(legendBound(key.low(i)) + " - " + legendBound(key.high(i)));
+        legend.boxes.push_back({x, top, xR, top + boxH, key.color(i)});
+        legend.labels.push_back({xR + boxW / 2, top + gap / 2, 0, 0,
+                                 legendBound(key.low(i)) + " - " + legendBound(key.high(i))});
     }
+    fitLabels(pic, legend, x + w, boxH + gap);
+    return legend;
+}
+
+void DrawLegend(Picture& pic, const LegendLayout& legend) {
+    if (legend.boxes.empty() && legend.labels.empty()) return;
+    KeptPen kept(pic);
+    pic.setForeColor(0);
+    pic.setFillStyle(kFillSolid);
+    for (const LegendBox& b : legend.boxes)
+        pic.Line(b.x1, b.y1, b.x2, b.y2, b.colour, LineFlag::BF);
+    pic.setFontSize(legend.labelSize);
+    for (const LegendLabel& l : legend.labels) {
+        pic.setCurrentX(l.x);
+        pic.setCurrentY(l.y);
+        pic.Print(l.text);
+    }
+}
+
+float LegendLeftWithin(const LegendLayout& legend, float top, float bottom, float otherwise) {
+    float left = otherwise;
+    for (const LegendBox& b : legend.boxes)
+        if (b.y1 < bottom && b.y2 > top) left = MinS(left, MinS(b.x1, b.x2));
+    for (const LegendLabel& l : legend.labels)
+        if (l.y < bottom && l.y + l.height > top) left = MinS(left, l.x);
+    return left;
+}
+
+void DrawRampLegend(Picture& pic, const ModColorState& colour, float x, float y, float w, float h) {
+    DrawLegend(pic, RampLegendLayout(pic, colour, x, y, w, h));
+}
+
+void DrawKeyLegend(Picture& pic, const ColorKeyRec& key, float x, float y, float w, float h) {
+    DrawLegend(pic, KeyLegendLayout(pic, key, x, y, w, h));
 }
 
 void NewColorKey(TyxModel& m) {

@@ -14,6 +14,9 @@
 #include "runtime/Types.h"
 #include "tyxsection/TyxModel.h"
 
+#include <string>
+#include <vector>
+
 class Picture;
 
 // White: the colour of a fraction outside the ramp, of a value in a gap between divisions and
@@ -52,8 +55,35 @@ Long CellColor(const ModColorState& colour, float v);
 // (the picture's scale units). The ramp legend: 50 boxes from bottom to top with the values
 // at every tenth of the span beside them ("#0.00"). The key legend: one box per division, the
 // last division on top, each labelled "low - high"; nothing for a key without divisions.
+// The labels take a smaller font where they would run out of the rectangle at its right or
+// into each other, down to kSmallestTextShare of the picture's size.
 void DrawRampLegend(Picture& pic, const ModColorState& colour, float x, float y, float w, float h);
 void DrawKeyLegend(Picture& pic, const ColorKeyRec& key, float x, float y, float w, float h);
+
+// Where a legend draws: its boxes, filled in their colours, and its labels, which print in
+// the picture's fore colour at one font size.
+struct LegendBox {
+    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    Long colour = 0;
+};
+struct LegendLabel {
+    float x = 0, y = 0; // top left
+    float width = 0, height = 0;
+    std::string text;
+};
+struct LegendLayout {
+    std::vector<LegendBox> boxes;
+    std::vector<LegendLabel> labels;
+    float labelSize = 0;
+};
+LegendLayout RampLegendLayout(Picture& pic, const ModColorState& colour, float x, float y, float w,
+                              float h);
+LegendLayout KeyLegendLayout(Picture& pic, const ColorKeyRec& key, float x, float y, float w,
+                             float h);
+void DrawLegend(Picture& pic, const LegendLayout& legend);
+// The left edge of what the legend draws between heights top and bottom; otherwise when it
+// draws nothing there.
+float LegendLeftWithin(const LegendLayout& legend, float top, float bottom, float otherwise);
 
 // The key's edits. NewColorKey empties the key.
 void NewColorKey(TyxModel& m);

@@ -1,6 +1,7 @@
 #include "tyxsection/SectionDrawing.h"
 #include "common/Contour.h"
 #include "common/SectionGeometry.h"
+#include "common/TextFit.h"
 #include "common/Ui.h"
 #include "gui/ContourPicture.h"
 #include "gui/Picture.h"
@@ -78,73 +79,144 @@ std::string degreesText(double value, bool longitude) {
     return number + (value >= 0 ? "N" : "S");
 }
 
+// The right edge of the room that texts below the plot have between heights top and bottom: the
+// legend's left edge half a blank off where the legend draws at those heights, else the
+// picture's.
+float roomRight(Picture& pic, const LegendLayout& legend, float top, float bottom) {
+    const float W = pic.ScaleWidth();
+    const float left = LegendLeftWithin(legend, top, bottom, W);
+    return left < W ? left - pic.TextWidth(" ") / 2 : W;
+}
+
+// Prints text at (x, y) in the picture's font at size points; the picture keeps its size.
+void PrintAtSize(Picture& pic, float x, float y, const std::string& text, float size) {
+    const float own = pic.FontSize();
+    if (size != own) pic.setFontSize(size);
+    PrintAt(pic, x, y, text);
+    if (size != own) pic.setFontSize(own);
+}
+
+// What width a text takes at a font size on pic.
+SizedTextWidth widthOn(Picture& pic) {
+    return [&pic](const std::string& text, float size) { return TextWidthAtSize(pic, text, size); };
+}
+
+// The labels of the ticks below the plot, their tops at y: each centred on its tick (the first
+// of a distance axis by its number alone), kept within the picture and clear of the legend, and
+// left out where it would run into the one before.
+struct TickLabel {
+    float X = 0;
+    std::string text;
+    float centredWidth = 0; // the width it is centred by
+};
+void DrawTickLabels(Picture& pic, const std::vector<TickLabel>& ticks, float y, float right) {
+    std::vector<AxisLabel> labels;
+    for (const TickLabel& t : ticks)
+        labels.push_back({t.X - t.centredWidth / 2, pic.TextWidth(t.text)});
+    std::vector<bool> shown;
+    KeepLabelsWithin(labels, shown, 0, right, pic.TextWidth(" "));
+    for (std::size_t n = 0; n < ticks.size(); ++n)
+        if (shown[n]) PrintAt(pic, labels[n].left, y, ticks[n].text);
+}
+
+// The title of a longitude or latitude axis: its full form, or shorter ones where it has no
+// room, the last the row's or column's own coordinate alone.
+std::vector<std::string> axisTitleForms(bool alongLat, const std::string& along) {
+    if (alongLat)
+        return {"Longitude (deg) Along Constant Latitude= " + along,
+                "Longitude Along Latitude= " + along, "Latitude= " + along, along};
+    return {"Latitude (deg) Along Constant Longitude= " + along,
+            "Latitude Along Longitude= " + along, "Longitude= " + along, along};
+}
+
+// The ticks of a longitude (kind 1) or latitude (kind 2) axis, as many as their labels have
+// room for, at X from x0 over width.
+std::vector<TickLabel> DegreeTicks(Picture& pic, const SectionView& v, float x0, float width) {
+    const SectionCells& s = v.section;
+    const bool alongLat = s.SectionKind == 1;
+    const SectCellRec first = s.SectCell(1), last = s.SectCell(s.nSectCell);
+    const double a = alongLat ? v.lonGrid(first.i) : v.latGrid(first.j);
+    double b = alongLat ? v.lonGrid(last.i) : v.latGrid(last.j);
+    // A row across the seam of a grid round the earth runs on past its last longitude.
+    const double lastLon = v.lonGrid(v.lonGrid.UBound());
+    if (alongLat && b <= a && s.nSectCell > 1) b += 360;
+    auto shown = [&](double t) {
+        if (!alongLat) return t;
+        if (t > (lastLon <= 180 ? 180.0 : 360.0)) t -= 360;
+        return t;
+    };
+    Long fit = CLng(width / pic.TextWidth(" 100.25E "));
+    if (fit < 1) fit = 1;
+    std::vector<TickLabel> ticks;
+    if (!(b > a)) return ticks;
+    // Whole degrees while the labels that fit allow them, else a fraction of a degree.
+    double step = Int((b - a) / fit);
+    double start = Int(a);
+    if (step == 0) {
+        step = FractionalTickStep((b - a) / fit);
+        start = Int(a / step) * step;
+    }
+    const double scale = width / (b - a);
+    for (Long q = 0; static_cast<Long>(ticks.size()) < kMaxTicks && q <= kMaxTicks + 1; ++q) {
+        const double t = start + q * step;
+        if (t > b) break;
+        if (t < a) continue;
+        const std::string label = degreesText(shown(t), alongLat);
+        ticks.push_back({static_cast<float>((t - a) * scale + x0), label, pic.TextWidth(label)});
+    }
+    return ticks;
+}
+
+// The ticks of a distance axis of length km at X from x0 over width, the first with " km".
+std::vector<TickLabel> DistanceTicks(Picture& pic, float x0, float width, double length) {
+    const float step = DistanceTickStep(
+        static_cast<float>(length), width,
+        [&](const std::string& text) { return pic.TextWidth(text); }, plainNumber);
+    const bool scaled = length > 0 && std::isfinite(length);
+    std::vector<TickLabel> ticks;
+    for (Long n = 0; n < kMaxTicks; ++n) {
+        const float d = static_cast<float>(n) * step;
+        if (d > length || (n > 0 && !(step > 0))) break;
+        const float X = scaled ? static_cast<float>(d * (width / length) + x0) : x0;
+        const std::string number = plainNumber(d);
+        ticks.push_back({X, n == 0 ? number + " km" : number, pic.TextWidth(number)});
+    }
+    return ticks;
+}
+
+// The title below a longitude or latitude axis, its top at y, centred on the plot (x0, width)
+// where it has room beside the legend; else moved in, in a smaller font or a shorter form.
+void DrawAxisTitle(Picture& pic, const SectionView& v, float x0, float width, float y,
+                   const LegendLayout& legend) {
+    const SectionCells& s = v.section;
+    const bool alongLat = s.SectionKind == 1;
+    const SectCellRec first = s.SectCell(1);
+    // The row or column the user drew along: the path's own latitude or longitude.
+    const bool drawn = s.PathLL.IsAllocated() && s.PathLL.UBound() >= 1;
+    const double along = alongLat ? (drawn ? s.PathLL(1).lat : v.latGrid(first.j))
+                                  : (drawn ? s.PathLL(1).lon : v.lonGrid(first.i));
+    const float right = roomRight(pic, legend, y, y + pic.TextHeight("A"));
+    const FittedText title = FitText(
+        axisTitleForms(alongLat, degreesText(along, !alongLat)), right, pic.FontSize(), widthOn(pic));
+    const float left = KeptWithin(x0 + width / 2 - title.width / 2, title.width, 0, right);
+    PrintAtSize(pic, left, y, title.text, title.size);
+}
+
 // The axis below the plot: distance in km for a general path, longitude or latitude for a
 // section along a row or a column. (x0, y0) is the plot's lower left corner and width its width.
 void DrawSectionXAxis(Picture& pic, const SectionView& v, float x0, float y0, float width,
-                      double length) {
+                      double length, const LegendLayout& legend) {
+    const SectionCells& s = v.section;
+    if (s.SectionKind < 0 || s.SectionKind > 2) return;
     pic.setFontBold(true);
     const float line = pic.TextHeight("A");
     const float yl = y0 + line / 2;
-    auto tick = [&](float X, const std::string& label, float labelWidth) {
-        pic.Line(X, y0, X, yl);
-        PrintAt(pic, X - labelWidth / 2, yl, label);
-    };
-    const SectionCells& s = v.section;
-    if (s.SectionKind == 0) {
-        const float step = DistanceTickStep(
-            static_cast<float>(length), width,
-            [&](const std::string& text) { return pic.TextWidth(text); }, plainNumber);
-        const bool scaled = length > 0 && std::isfinite(length);
-        for (Long n = 0; n < kMaxTicks; ++n) {
-            const float d = static_cast<float>(n) * step;
-            if (d > length || (n > 0 && !(step > 0))) break;
-            const float X = scaled ? static_cast<float>(d * (width / length) + x0) : x0;
-            const std::string number = plainNumber(d);
-            tick(X, n == 0 ? number + " km" : number, pic.TextWidth(number));
-        }
-    } else if (s.SectionKind == 1 || s.SectionKind == 2) {
-        const bool alongLat = s.SectionKind == 1;
-        const SectCellRec first = s.SectCell(1), last = s.SectCell(s.nSectCell);
-        const double a = alongLat ? v.lonGrid(first.i) : v.latGrid(first.j);
-        double b = alongLat ? v.lonGrid(last.i) : v.latGrid(last.j);
-        // A row across the seam of a grid round the earth runs on past its last longitude.
-        const double lastLon = v.lonGrid(v.lonGrid.UBound());
-        if (alongLat && b <= a && s.nSectCell > 1) b += 360;
-        auto shown = [&](double t) {
-            if (!alongLat) return t;
-            if (t > (lastLon <= 180 ? 180.0 : 360.0)) t -= 360;
-            return t;
-        };
-        Long fit = CLng(width / pic.TextWidth(" 100.25E "));
-        if (fit < 1) fit = 1;
-        if (b > a) {
-            // Whole degrees while the labels that fit allow them, else a fraction of a degree.
-            double step = Int((b - a) / fit);
-            double start = Int(a);
-            if (step == 0) {
-                step = FractionalTickStep((b - a) / fit);
-                start = Int(a / step) * step;
-            }
-            const double scale = width / (b - a);
-            Long drawn = 0;
-            for (Long q = 0; drawn < kMaxTicks && q <= kMaxTicks + 1; ++q) {
-                const double t = start + q * step;
-                if (t > b) break;
-                if (t < a) continue;
-                const std::string label = degreesText(shown(t), alongLat);
-                tick(static_cast<float>((t - a) * scale + x0), label, pic.TextWidth(label));
-                ++drawn;
-            }
-        }
-        // The row or column the user drew along: the path's own latitude or longitude.
-        const bool drawn = s.PathLL.IsAllocated() && s.PathLL.UBound() >= 1;
-        const double along = alongLat ? (drawn ? s.PathLL(1).lat : v.latGrid(first.j))
-                                      : (drawn ? s.PathLL(1).lon : v.lonGrid(first.i));
-        const std::string title =
-            alongLat ? "Longitude (deg) Along Constant Latitude= " + degreesText(along, false)
-                     : "Latitude (deg) Along Constant Longitude= " + degreesText(along, true);
-        PrintAt(pic, x0 + width / 2 - pic.TextWidth(title) / 2, yl + 1.5f * line, title);
-    }
+    const std::vector<TickLabel> ticks =
+        s.SectionKind == 0 ? DistanceTicks(pic, x0, width, length) : DegreeTicks(pic, v, x0, width);
+    for (const TickLabel& t : ticks)
+        pic.Line(t.X, y0, t.X, yl);
+    DrawTickLabels(pic, ticks, yl, roomRight(pic, legend, yl, yl + line));
+    if (s.SectionKind > 0) DrawAxisTitle(pic, v, x0, width, yl + 1.5f * line, legend);
     pic.setFontBold(false);
 }
 
@@ -231,18 +303,31 @@ float BandBottom(const SectionView& v, Long k, float top) {
     return last + (last - above);
 }
 
+// The legend in the strip right of the plot, from the plot's top down to the bottom margin;
+// none when the drawing shows none.
+LegendLayout LegendOf(Picture& pic, const SectionView& v, const PlotMargins& margins) {
+    if (v.showLegend != 1) return {};
+    const float x = pic.ScaleWidth() - 2 * margins.MarginRight, y = margins.MarginTop;
+    const float w = 2 * margins.MarginRight;
+    const float h = pic.ScaleHeight() - margins.MarginTop - margins.MarginBottom;
+    if (v.colour.UseColorKeyFlag < 0) return KeyLegendLayout(pic, v.colour.ColorKey, x, y, w, h);
+    return RampLegendLayout(pic, v.colour, x, y, w, h);
+}
+
 // What DrawSectionPanel made.
 enum class Panel { Plotted, NoDepth, NoRoom };
 
 // The plot of the section in picSection: its frame of margins, the transform, the cells and
 // both axes. No plot for levels without a span (NoDepth), nor in a picture too small to hold
 // one inside its margins (NoRoom); nothing but the margins is then set, and nobody is told.
-Panel DrawSectionPanel(Picture& pic, const SectionView& v, PlotMargins& margins, PlotTransform& t) {
+Panel DrawSectionPanel(Picture& pic, const SectionView& v, PlotMargins& margins, PlotTransform& t,
+                       LegendLayout& legend) {
     ui().DoEvents();
     const float line = pic.TextHeight("A");
     margins.MarginTop = 3 * line;
     margins.MarginBottom = (v.section.SectionKind > 0 ? 3 : 2) * line;
     margins.MarginRight = pic.TextWidth(" -2000 ");
+    legend = LegendOf(pic, v, margins);
     // A section whose levels span no depth has no plot: the frame round it is drawn alone.
     const float top = PlotTop(v);
     const float bottom = v.nv >= 1 ? BandBottom(v, v.nv, top) : v.maxDepth;
@@ -278,7 +363,7 @@ Panel DrawSectionPanel(Picture& pic, const SectionView& v, PlotMargins& margins,
     float xl = 0, yt = 0, xr = 0, yb = 0;
     xy_scale(t, static_cast<float>(window.xmin), static_cast<float>(window.ymax), xl, yt);
     xy_scale(t, static_cast<float>(window.xmax), static_cast<float>(window.ymin), xr, yb);
-    DrawSectionXAxis(pic, v, xl, yb, xr - xl, v.section.SectLength);
+    DrawSectionXAxis(pic, v, xl, yb, xr - xl, v.section.SectLength, legend);
     DrawSectionDepthAxis(pic, xl, yt, (yb - yt) / (bottom - top), top, ticks);
     return Panel::Plotted;
 }
@@ -308,23 +393,52 @@ void PrintAt(Picture& pic, float x, float y, const std::string& text) {
     pic.Print(text);
 }
 
+namespace {
+
+// The first header line: the date from the left on date, the dataset at the right of sect a
+// blank short of its edge, a blank apart. Where both do not fit whole, the dataset goes without
+// "Data Set: " and then the date without "Date/Time: ", each in a smaller font as well.
+void DrawDateAndDataSet(Picture& date, Picture& sect, const std::string (&titles)[5]) {
+    const float W = sect.ScaleWidth();
+    const float lead = date.TextWidth("A");
+    const float blank = sect.TextWidth(" ");
+    const std::vector<std::string> dateForms = {"Date/Time: " + titles[2], titles[2]};
+    const std::vector<std::string> dataForms = {"Data Set: " + titles[1], titles[1]};
+    FittedText when, data;
+    for (std::size_t first = 0; first < dateForms.size(); ++first) {
+        when = FitText({dateForms.begin() + static_cast<std::ptrdiff_t>(first), dateForms.end()},
+                       W - lead - blank, date.FontSize(), widthOn(date));
+        const float room = W - blank - (lead + when.width + blank);
+        data = FitText(dataForms, room, sect.FontSize(), widthOn(sect));
+        if (data.text == dataForms[0] || data.text == dataForms[1]) break;
+    }
+    PrintAtSize(date, lead, date.TextHeight("A") / 2, when.text, when.size);
+    if (!data.text.empty())
+        PrintAtSize(sect, W - TextWidthAtSize(sect, " " + data.text, data.size),
+                    sect.TextHeight("A") / 2, data.text, data.size);
+}
+
+// A text centred on sect's width with its top at y, a blank off either edge at the least.
+void PrintCentred(Picture& sect, float y, const std::string& text) {
+    const float W = sect.ScaleWidth();
+    const FittedText t = FitText({text}, W - 2 * sect.TextWidth(" "), sect.FontSize(), widthOn(sect));
+    PrintAtSize(sect, W / 2 - t.width / 2, y, t.text, t.size);
+}
+
+} // namespace
+
 void DrawHeaderLines(Picture& date, Picture& sect, const std::string (&titles)[5],
                      bool wholeFontSize) {
     date.Cls();
     date.setFontBold(true);
-    PrintAt(date, date.TextWidth("A"), date.TextHeight("A") / 2, "Date/Time: " + titles[2]);
-
-    const std::string dataSet = "Data Set: " + titles[1];
-    PrintAt(sect, sect.ScaleWidth() - sect.TextWidth(" " + dataSet), sect.TextHeight("A") / 2,
-            dataSet);
-    sect.setCurrentX(sect.ScaleWidth() / 2 - sect.TextWidth(titles[3]) / 2);
-    sect.Print(titles[3]);
+    DrawDateAndDataSet(date, sect, titles);
+    const float line = sect.TextHeight("A");
+    PrintCentred(sect, line / 2 + line, titles[3]);
 
     const float size = wholeFontSize ? static_cast<float>(CLng(sect.FontSize())) : sect.FontSize();
     sect.setFontSize(size * 1.5f);
     sect.setFontUnderline(true);
-    PrintAt(sect, sect.ScaleWidth() / 2 - sect.TextWidth(titles[4]) / 2,
-            sect.ScaleHeight() - 1.5f * sect.TextHeight("A"), titles[4]);
+    PrintCentred(sect, sect.ScaleHeight() - 1.5f * sect.TextHeight("A"), titles[4]);
     sect.setFontSize(size);
     sect.setFontItalic(false);
     sect.setFontUnderline(false);
@@ -351,20 +465,12 @@ void DrawVSection(TyxModel& m, TyxPictures& p) {
     Hourglass hourglass;
     PlotMargins margins;
     PlotTransform t;
-    const Panel panel = DrawSectionPanel(p.picSection, v, margins, t);
+    LegendLayout legend;
+    const Panel panel = DrawSectionPanel(p.picSection, v, margins, t, legend);
     const bool plotted = panel == Panel::Plotted;
 
     // A picture too small for the plot has no room for its legend either.
-    if (v.showLegend == 1 && panel != Panel::NoRoom) {
-        Picture& s = p.picSection;
-        const float x = s.ScaleWidth() - 2 * margins.MarginRight, y = margins.MarginTop;
-        const float w = 2 * margins.MarginRight;
-        const float h = s.ScaleHeight() - margins.MarginTop - margins.MarginBottom;
-        if (v.colour.UseColorKeyFlag < 0)
-            DrawKeyLegend(s, v.colour.ColorKey, x, y, w, h);
-        else
-            DrawRampLegend(s, v.colour, x, y, w, h);
-    }
+    if (panel != Panel::NoRoom) DrawLegend(p.picSection, legend);
 
     p.picContours.Cls();
     if (v.contourFlag > 0 && plotted) {

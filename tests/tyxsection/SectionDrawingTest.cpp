@@ -8,6 +8,7 @@
 #include "runtime/Color.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/ScriptedUi.h"
+#include "tyxsection/ColorKey.h"
 #include "tyxsection/ProfileDrawing.h"
 #include "tyxsection/TyxMain.h"
 
@@ -43,13 +44,19 @@ std::vector<DrawRecord> kindOf(const Picture& p, DrawKind kind) {
     return out;
 }
 
+// A model with the dataset at path open and a section from one point (lon, lat) to another.
+void openSection(TyxModel& m, const std::string& path, std::pair<float, float> from,
+                 std::pair<float, float> to) {
+    ASSERT_EQ(OpenDataset(m, path), 1) << m.ErrorMessage;
+    NewSection(m);
+    AddSection(m, from.first, from.second);
+    AddSection(m, to.first, to.second);
+    ASSERT_EQ(EndSection(m), 1) << m.ErrorMessage;
+}
+
 // A model with the grid file open and a section along latitude -10.
 void openRow(TyxModel& m, const TempDir& dir) {
-    ASSERT_EQ(OpenDataset(m, writeGridFile(dir, "grid.nc")), 1) << m.ErrorMessage;
-    NewSection(m);
-    AddSection(m, 123, -9);
-    AddSection(m, 102, -9);
-    ASSERT_EQ(EndSection(m), 1) << m.ErrorMessage;
+    openSection(m, writeGridFile(dir, "grid.nc"), {123, -9}, {102, -9});
 }
 
 } // namespace
@@ -133,11 +140,7 @@ data:
 }
 )");
     TyxModel m;
-    ASSERT_EQ(OpenDataset(m, path), 1) << m.ErrorMessage;
-    NewSection(m);
-    AddSection(m, 0.2f, 0.5f);
-    AddSection(m, 2.8f, 0.5f);
-    ASSERT_EQ(EndSection(m), 1) << m.ErrorMessage;
+    openSection(m, path, {0.2f, 0.5f}, {2.8f, 0.5f});
     m.contour.ContourFlag = 1;
     Pictures p;
     TyxPictures refs = p.refs();
@@ -289,4 +292,146 @@ TEST(DrawProfileAxes, TicksAndLabelsOfBothAxes) {
         // Two short ticks into the panel for every label.
         EXPECT_EQ(kindOf(pic, DrawKind::Line).size(), 2 * (c.values.size() + c.depths.size()));
     }
+}
+
+namespace {
+
+struct Rect {
+    double x1, y1, x2, y2;
+    std::string what;
+};
+
+bool overlap(const Rect& a, const Rect& b) {
+    return a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2;
+}
+
+// A dataset on a global grid with a long title, and a section along latitude 15.89 across it.
+void openLongRow(TyxModel& m, const TempDir& dir) {
+    std::string lons, temps;
+    for (int i = 0; i < 36; ++i) lons += (i ? ", " : "") + std::to_string(10 * i);
+    for (int n = 0; n < 3 * 3 * 36; ++n) temps += (n ? ", " : "") + std::to_string(n % 31);
+    const std::string path = cdlFile(dir, "regular_global.nc", R"(netcdf g {
+dimensions: time = 1 ; depth = 3 ; lat = 3 ; lon = 36 ;
+variables:
+  double time(time) ; time:units = "days since 2001-01-15" ;
+  float depth(depth) ; depth:units = "m" ; depth:positive = "down" ;
+  float lat(lat) ; lat:units = "degrees_north" ;
+  float lon(lon) ; lon:units = "degrees_east" ;
+  float temp(time, depth, lat, lon) ; temp:long_name = "sea water temperature" ;
+    temp:units = "degC" ;
+:title = "Sample: monthly climatology on a regular 5-degree global grid" ;
+data:
+  time = 0 ; depth = 0, 100, 900 ; lat = 10.89, 15.89, 20.89 ;
+  lon = )" + lons + R"( ;
+  temp = )" + temps + R"( ;
+}
+)");
+    openSection(m, path, {12, 15.89f}, {338, 15.89f});
+    m.main.ShowLegend = 1;
+    m.main.ShowDateTime = 1;
+}
+
+// What a drawing on pictures w by h shows: the rectangles of its texts (both layers), of the
+// legend's boxes and of the plot (the cells), and the axis title.
+struct Layout {
+    std::vector<Rect> texts, boxes;
+    Rect plot{1e9, 1e9, -1e9, -1e9, "plot"};
+    std::string axisTitle;
+    double axisTitleX = 0;
+};
+
+Layout drawAt(TyxModel& m, int w, int h, Long legendBoxes) {
+    testApp();
+    Picture view{w, h}, date{w, h}, sect{w, h}, cont{w, h};
+    for (Picture* p : {&view, &date, &sect, &cont})
+        p->setRecording(true);
+    TyxPictures refs{view, date, sect, cont};
+    EXPECT_TRUE(DrawCurrent(m, refs).IsEmpty()) << m.ErrorMessage;
+    Layout out;
+    for (const Picture* p : {&date, &sect})
+        for (const DrawRecord& r : kindOf(*p, DrawKind::Print)) {
+            if (r.text.empty()) continue;
+            out.texts.push_back(
+                {r.at[0], r.at[1], r.at[0] + r.textWidth, r.at[1] + r.textHeight, r.text});
+            if (r.text.find("15.89N") != std::string::npos) {
+                out.axisTitle = r.text;
+                out.axisTitleX = r.at[0];
+            }
+        }
+    const std::vector<DrawRecord> filled = kindOf(sect, DrawKind::FilledBox);
+    const std::size_t cells = filled.size() - static_cast<std::size_t>(legendBoxes);
+    for (std::size_t n = 0; n < filled.size(); ++n) {
+        const std::vector<double>& a = filled[n].at;
+        const Rect r{std::min(a[0], a[2]), std::min(a[1], a[3]), std::max(a[0], a[2]),
+                     std::max(a[1], a[3]), "box"};
+        if (n >= cells) {
+            out.boxes.push_back(r);
+            continue;
+        }
+        out.plot = {std::min(out.plot.x1, r.x1), std::min(out.plot.y1, r.y1),
+                    std::max(out.plot.x2, r.x2), std::max(out.plot.y2, r.y2), "plot"};
+    }
+    return out;
+}
+
+} // namespace
+
+// However narrow the host, the section's texts, the legend and the plot keep apart and stay in
+// the picture: the axis title under the plot takes a smaller font or a shorter form rather than
+// run under the legend.
+TEST(DrawVSection, TextsLegendAndPlotKeepApartAtEveryWidth) {
+    TempDir dir;
+    InstalledScriptedUi ui;
+    TyxModel m;
+    openLongRow(m, dir);
+    struct Case {
+        int w, h;
+    };
+    const Case sizes[] = {{300, 240}, {360, 270}, {420, 300}, {480, 360}, {640, 480}};
+    for (const bool key : {false, true}) {
+        NewColorKey(m);
+        if (key)
+            for (int d = 0; d < 11; ++d)
+                AddColorKey(m, 3.0f * d, 3.0f * d + 3, 0x101010 * (d + 1));
+        SetUseColorKey(m, key);
+        for (const Case& c : sizes) {
+            SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + (key ? " key" : " ramp"));
+            const Layout l = drawAt(m, c.w, c.h, key ? 11 : 50);
+            ASSERT_FALSE(l.axisTitle.empty());
+            std::vector<Rect> all = l.texts;
+            all.insert(all.end(), l.boxes.begin(), l.boxes.end());
+            all.push_back(l.plot);
+            for (std::size_t i = 0; i < all.size(); ++i) {
+                const Rect& a = all[i];
+                EXPECT_TRUE(a.x1 >= 0 && a.y1 >= 0 && a.x2 <= c.w && a.y2 <= c.h) << a.what;
+                for (std::size_t j = i + 1; j < all.size(); ++j) {
+                    if (a.what == "box" && all[j].what == "box") continue;
+                    EXPECT_FALSE(overlap(a, all[j])) << a.what << " | " << all[j].what;
+                }
+            }
+        }
+    }
+}
+
+// Where the full texts fit, they are drawn whole in the picture's own font, the axis title
+// centred on the plot.
+TEST(DrawVSection, AWideHostKeepsTheFullTexts) {
+    TempDir dir;
+    InstalledScriptedUi ui;
+    TyxModel m;
+    openLongRow(m, dir);
+    const Layout l = drawAt(m, 640, 480, 50);
+    const std::string full = "Longitude (deg) Along Constant Latitude= 15.89N";
+    EXPECT_EQ(l.axisTitle, full);
+    Picture pic(640, 480);
+    pic.setFontBold(true);
+    EXPECT_NEAR(l.axisTitleX, (l.plot.x1 + l.plot.x2) / 2 - pic.TextWidth(full) / 2, 0.5);
+    std::vector<std::string> texts;
+    for (const Rect& r : l.texts)
+        texts.push_back(r.what);
+    for (const char* t : {"Data Set: regular_global.nc",
+                          "Sample: monthly climatology on a regular 5-degree global grid",
+                          "sea water temperature [degC]", "0 m", "10E"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), t), texts.end()) << t;
+    EXPECT_EQ(texts[0].rfind("Date/Time: 2001", 0), 0u) << texts[0];
 }

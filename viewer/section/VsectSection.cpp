@@ -2,6 +2,7 @@
 
 #include "common/Contour.h"
 #include "common/MinMax.h"
+#include "common/TextFit.h"
 #include "common/Ui.h"
 #include "gui/ContourPicture.h"
 #include "gui/Picture.h"
@@ -14,6 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -147,15 +150,26 @@ Long DrawVsectFrame(Picture& pic, PlotTransform& t, const VArray<float>& grid,
     xy_scale(t, right, static_cast<float>(-vCoord(nLevels)), Bx, By);
     const auto W = static_cast<float>(CLng(Bx - Ax));
     const auto H = static_cast<float>(CLng(By - Ay));
+    float Cx = 0, Cy = 0;
+    xy_scale(t, right, y0, Cx, Cy);
+    const bool depthAxis = Vsect.ifDrawVerticalAxis == 1 && vCoord(nLevels) != 0;
+    // The distance labels end a blank short of the depth labels, whose last one lies beside
+    // them.
+    float labelsEnd = pic.ScaleWidth();
+    if (depthAxis) {
+        BoldFont bold(pic);
+        labelsEnd = VsectDepthLabelsLeft(pic, Cx) - pic.TextWidth(" ");
+    }
     if (Vsect.ifDrawHorizontalAxis == 1 && lengthKm != 0)
-        DrawVsectDistanceAxis(pic, Ax, By, W / lengthKm, lengthKm, 0);
-    if (Vsect.ifDrawVerticalAxis == 1 && vCoord(nLevels) != 0) {
-        float Cx = 0, Cy = 0;
-        xy_scale(t, right, y0, Cx, Cy);
+        DrawVsectDistanceAxis(pic, Ax, By, W / lengthKm, lengthKm, 0, labelsEnd);
+    if (depthAxis)
         DrawVsectDepthAxis(pic, Cx, Cy, H / static_cast<float>(vCoord(nLevels)), Vsect.VsectBottom,
                            0);
-    }
     return 0;
+}
+
+float VsectDepthLabelsLeft(const Picture& pic, float X) {
+    return X + pic.TextWidth("0") / 2 + pic.TextWidth("1") / 3;
 }
 
 void DrawVsectDepthAxis(Picture& pic, float X, float Y, float scale, float maxDepth, float start) {
@@ -164,7 +178,7 @@ void DrawVsectDepthAxis(Picture& pic, float X, float Y, float scale, float maxDe
     eachTick(NiceStep(maxDepth), maxDepth, [&](Long n, float d) {
         const float y = (d - start) * scale + Y;
         pic.Line(X, y, xt, y);
-        pic.setCurrentX(xt + pic.TextWidth("1") / 3);
+        pic.setCurrentX(VsectDepthLabelsLeft(pic, X));
         pic.setCurrentY(y - pic.TextHeight("A") / 3);
         std::string label = CStr(d);
         if (n == 0) label.append(" m");
@@ -172,22 +186,30 @@ void DrawVsectDepthAxis(Picture& pic, float X, float Y, float scale, float maxDe
     });
 }
 
-void DrawVsectDistanceAxis(Picture& pic, float X, float Y, float scale, float length, float start) {
+void DrawVsectDistanceAxis(Picture& pic, float X, float Y, float scale, float length, float start,
+                           float right) {
     BoldFont bold(pic);
     const float yt = Y + pic.TextHeight("A") / 2;
     const float step = DistanceTickStep(
         length, length * scale, [&](const std::string& text) { return pic.TextWidth(text); },
         [](float d) { return CStr(d); });
+    std::vector<std::string> texts;
+    std::vector<AxisLabel> labels;
     eachTick(step, length, [&](Long n, float d) {
         const float x = (d - start) * scale + X;
         pic.Line(x, Y, x, yt);
         const std::string value = CStr(d);
-        pic.setCurrentX(x - pic.TextWidth(value) / 2);
-        pic.setCurrentY(yt);
-        std::string label = value;
-        if (n == 0) label.append(" km");
-        pic.Print(label);
+        texts.push_back(n == 0 ? value + " km" : value);
+        labels.push_back({x - pic.TextWidth(value) / 2, pic.TextWidth(texts.back())});
     });
+    std::vector<bool> shown;
+    KeepLabelsWithin(labels, shown, 0, right, pic.TextWidth(" "));
+    for (std::size_t n = 0; n < labels.size(); ++n) {
+        if (!shown[n]) continue;
+        pic.setCurrentX(labels[n].left);
+        pic.setCurrentY(yt);
+        pic.Print(texts[n]);
+    }
 }
 
 void DrawVsectColorBar(Picture& bar, const BarTextSink& barText) {

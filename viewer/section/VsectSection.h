@@ -40,9 +40,13 @@ Long DrawVsectFrame(Picture& pic, PlotTransform& t, const VArray<float>& grid,
 // The depth axis down from (X, Y), scale picture units a metre, ticks every NiceStep(maxDepth)
 // from start to maxDepth, the first labelled with " m".
 void DrawVsectDepthAxis(Picture& pic, float X, float Y, float scale, float maxDepth, float start);
+// Where the labels of a depth axis at X start.
+float VsectDepthLabelsLeft(const Picture& pic, float X);
 // The distance axis right from (X, Y), scale picture units a kilometre, ticks every
-// NiceStep2(length), the first labelled with " km".
-void DrawVsectDistanceAxis(Picture& pic, float X, float Y, float scale, float length, float start);
+// DistanceTickStep, the first labelled with " km"; the labels kept within the picture's left
+// edge and right, a label left out where it would then run into the one before.
+void DrawVsectDistanceAxis(Picture& pic, float X, float Y, float scale, float length, float start,
+                           float right);
 
 // The colour bar of ColorBarMax on bar: 31 steps of the window's scheme, every third labelled.
 // Nothing while ColorBarMax is not above 0.
