@@ -446,10 +446,13 @@ bool readHeld(const DapSlabs& held, int varid, const std::size_t* start, const s
 // ---- HTTP --------------------------------------------------------------------------------------
 
 // The answer so far and the most it may grow to: a server that sends more than was asked for
-// ends the transfer at once. The time of the last bytes that came, for the stall limit.
+// ends the transfer at once. The text is kept, or only its declarations counted. The time of
+// the last bytes that came, for the stall limit.
 struct Body {
-    std::string* text;
-    std::size_t limit;
+    std::string* text = nullptr;
+    DdsDeclarationCount* declarations = nullptr;
+    std::size_t limit = 0;
+    std::size_t taken = 0;
     bool tooLong = false;
     double stallSeconds = 0;
     curl_off_t received = 0;
@@ -458,11 +461,13 @@ struct Body {
 
 std::size_t appendBody(char* data, std::size_t size, std::size_t n, void* to) {
     auto* body = static_cast<Body*>(to);
-    if (body->text->size() + size * n > body->limit) {
+    if (size * n > body->limit - body->taken) {
         body->tooLong = true;
         return 0;
     }
-    body->text->append(data, size * n);
+    body->taken += size * n;
+    if (body->text != nullptr) body->text->append(data, size * n);
+    if (body->declarations != nullptr) body->declarations->feed(data, size * n);
     return size * n;
 }
 
@@ -591,6 +596,82 @@ bool DecodeDataDds(const std::string& body, std::map<std::string, DapSlab>& out,
 
 namespace {
 
+// What a byte of a DDS is to the declaration count: part of a word, a blank, or a mark.
+enum class DdsByte : unsigned char { Word, Blank, Open, Close, End, Comment, LineEnd, Mark };
+
+struct DdsBytes {
+    DdsByte of[256];
+    constexpr DdsBytes() : of() {
+        for (int c = 0; c < 256; ++c)
+            of[c] = DdsByte::Word;
+        for (const char c : {' ', '\t', '\r', '\v', '\f'})
+            of[static_cast<unsigned char>(c)] = DdsByte::Blank;
+        for (const char c : {'[', ']', '=', ':'})
+            of[static_cast<unsigned char>(c)] = DdsByte::Mark;
+        of[static_cast<unsigned char>('{')] = DdsByte::Open;
+        of[static_cast<unsigned char>('}')] = DdsByte::Close;
+        of[static_cast<unsigned char>(';')] = DdsByte::End;
+        of[static_cast<unsigned char>('#')] = DdsByte::Comment;
+        of[static_cast<unsigned char>('\n')] = DdsByte::LineEnd;
+    }
+};
+constexpr DdsBytes kDdsBytes;
+
+} // namespace
+
+void DdsDeclarationCount::feed(const char* data, std::size_t n) {
+    bytes_ += n;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(data[i]);
+        const DdsByte kind = kDdsBytes.of[c];
+        if (comment_) {
+            comment_ = kind != DdsByte::LineEnd;
+            continue;
+        }
+        if (kind == DdsByte::Word) {
+            if (wordLength_ < sizeof word_) word_[wordLength_] = static_cast<char>(std::tolower(c));
+            ++wordLength_;
+            continue;
+        }
+        if (wordLength_ > 0) {
+            gridWord_ = wordLength_ == 4 && std::memcmp(word_, "grid", 4) == 0;
+            wordLength_ = 0;
+        }
+        switch (kind) {
+        case DdsByte::Open:
+            ++depth_;
+            // A grid holds no grid: its members are arrays alone.
+            if (gridWord_ && gridDepth_ == 0) {
+                gridDepth_ = depth_;
+                gridArray_ = true;
+            }
+            break;
+        case DdsByte::Close:
+            if (depth_ == gridDepth_) gridDepth_ = 0;
+            if (depth_ > 0) --depth_;
+            break;
+        case DdsByte::End:
+            // The dataset's own end stands outside every brace; a grid's array, then its maps,
+            // within the grid's.
+            if (gridDepth_ == 0) {
+                declarations_ += depth_ > 0 ? 1 : 0;
+            } else if (gridArray_) {
+                ++declarations_;
+                gridArray_ = false;
+            }
+            break;
+        case DdsByte::Comment:
+            comment_ = true;
+            continue;
+        default:
+            continue; // blanks and marks keep the word before them
+        }
+        gridWord_ = false;
+    }
+}
+
+namespace {
+
 // The settings of the user's netCDF rc files that netCDF-C's own client would take for the
 // URL; the last of a setting's keys that gives a value wins. Kept as text that must outlive the
 // transfer.
@@ -705,9 +786,10 @@ DapGet performGet(CURL* c, const Body& body, std::string& why) {
 
 } // namespace
 
-DapGet DapHttpGet(const std::string& url, std::string& body, std::string& why, std::size_t limit,
-                  double stallSeconds) {
-    body.clear();
+namespace {
+
+// The GET of DapHttpGet into body, bounded by its limit and stall seconds.
+DapGet bodyGet(const std::string& url, Body& body, std::string& why) {
     std::unique_ptr<CURL, CurlDone> curl(curl_easy_init());
     if (!curl) {
         why = "no HTTP client";
@@ -718,13 +800,11 @@ DapGet DapHttpGet(const std::string& url, std::string& body, std::string& why, s
     const RcSettings settings = rcSettings(url);
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, appendBody);
-    Body into{&body, limit};
-    into.stallSeconds = stallSeconds;
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &into);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
     // A declared length beyond the limit ends the transfer before any of the body is read.
-    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit));
+    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(body.limit));
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, watchProgress);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &into);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &body);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
@@ -733,12 +813,33 @@ DapGet DapHttpGet(const std::string& url, std::string& body, std::string& why, s
     if (timeouts.connect > 0)
         curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(timeouts.connect));
     applyRcSettings(c, settings);
-    return performGet(c, into, why);
+    return performGet(c, body, why);
 }
 
-DapGet DapFetchDds(const std::string& url, std::string& why, double stallSeconds) {
-    std::string body;
-    return DapHttpGet(url + ".dds", body, why, kDapMostDdsBytes, stallSeconds);
+} // namespace
+
+DapGet DapHttpGet(const std::string& url, std::string& body, std::string& why, std::size_t limit,
+                  double stallSeconds) {
+    body.clear();
+    Body into;
+    into.text = &body;
+    into.limit = limit;
+    into.stallSeconds = stallSeconds;
+    return bodyGet(url, into, why);
+}
+
+DapGet DapFetchDds(const std::string& url, std::string& why, double stallSeconds,
+                   DdsDeclarationCount& count) {
+    count = DdsDeclarationCount();
+    Body into;
+    into.declarations = &count;
+    into.limit = kDapMostDdsBytes;
+    into.stallSeconds = stallSeconds;
+    const DapGet got = bodyGet(url + ".dds", into, why);
+    if (got != DapGet::Ok || count.declarations() <= kDapMostDdsDeclarations) return got;
+    why = std::to_string(count.declarations()) + " declarations in " +
+          std::to_string(count.bytes()) + " bytes";
+    return DapGet::TooMany;
 }
 
 namespace {

@@ -78,6 +78,7 @@ enum class DapGet {
     TooLong,  // a body longer than the limit, declared (Content-Length) or sent
     NoEnd,    // bytes kept coming until the HTTP time-out ran out
     Cut,      // the transfer ended before the body had the length it declared
+    TooMany,  // a DDS of more declarations than netCDF-C reads in reasonable time
 };
 
 // GET url with the HTTP settings that netCDF-C takes from its rc files (time-outs,
@@ -92,10 +93,43 @@ DapGet DapHttpGet(const std::string& url, std::string& body, std::string& why, s
 // a dataset could need. The time-out (stallSeconds) bounds the wait for it besides.
 constexpr std::size_t kDapMostDdsBytes = std::size_t{64} << 20;
 
+// The declarations of a DDS, counted as its text comes in, piece by piece, as netCDF-C's DAP2
+// client pays for them: it builds the dataset from them in a time that grows with their
+// square, whatever the bytes around them. A variable counts one, anywhere; a structure or a
+// sequence one, besides its members; a grid one, and its array one, but not its maps (the
+// dataset's coordinate variables again: a grid of three maps costs netCDF-C as much as one and
+// a half variables). "#" to the end of a line is a comment, as netCDF-C reads it. Text that is
+// no DDS gives a count of no meaning.
+class DdsDeclarationCount {
+public:
+    void feed(const char* data, std::size_t n);
+    std::size_t declarations() const { return declarations_; }
+    std::size_t bytes() const { return bytes_; }
+
+private:
+    std::size_t depth_ = 0;         // braces open
+    std::size_t gridDepth_ = 0;     // the depth of the grid's brace inside one, else 0
+    bool gridArray_ = false;        // the grid's array is still to end
+    char word_[8] = {};             // the start of the word being read, lower-cased
+    std::size_t wordLength_ = 0;    // its whole length
+    bool gridWord_ = false;         // the last word before a mark was "grid"
+    bool comment_ = false;
+    std::size_t declarations_ = 0;
+    std::size_t bytes_ = 0;
+};
+
+// netCDF-C takes about a minute on two cores to open a dataset whose DDS holds this many
+// declarations (bench/dds_open_bench: 47 s for 28,000 arrays, 74 s for 34,000, and twice as
+// long for 40,000; nothing stops it meanwhile).
+constexpr std::size_t kDapMostDdsDeclarations = 32000;
+
 // GET of the DDS of the DAP2 dataset at url (as DapDatasetUrl gives it), bounded as
-// DapHttpGet is by kDapMostDdsBytes and stallSeconds. Made before netCDF-C is given the URL,
-// whose client takes a DDS of any length for as long as the server sends it.
-DapGet DapFetchDds(const std::string& url, std::string& why, double stallSeconds);
+// DapHttpGet is by kDapMostDdsBytes and stallSeconds, its declarations counted into count as
+// it comes (and the text not kept). A whole DDS of more than kDapMostDdsDeclarations is
+// TooMany. Made before netCDF-C is given the URL, whose client takes a DDS of any length for
+// as long as the server sends it, and then works on it for as long as its declarations take.
+DapGet DapFetchDds(const std::string& url, std::string& why, double stallSeconds,
+                   DdsDeclarationCount& count);
 
 // The most bytes a data answer for wanted may take: its values at eight bytes each (the
 // widest), their length words, and room for the DDS that heads it.

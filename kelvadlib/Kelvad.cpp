@@ -46,7 +46,8 @@ int Kelvad::OpenDataset(const std::string& name, int& id, ClassicLayout& layout)
     if (!url.empty()) {
         std::string why;
         std::string refused;
-        switch (DapFetchDds(url, why, CallStallLimit)) {
+        DdsDeclarationCount dds;
+        switch (DapFetchDds(url, why, CallStallLimit, dds)) {
         case DapGet::TooLong:
             refused = "The server's DDS is longer than the " +
                       CStr(static_cast<Long>(kDapMostDdsBytes)) +
@@ -58,6 +59,13 @@ int Kelvad::OpenDataset(const std::string& name, int& id, ClassicLayout& layout)
             break;
         case DapGet::Cut:
             refused = "The server's DDS is cut short";
+            break;
+        case DapGet::TooMany:
+            // netCDF-C would take hours over it, and could not be stopped.
+            refused = "The server's DDS holds " + std::to_string(dds.declarations()) +
+                      " declarations in " + std::to_string(dds.bytes()) +
+                      " bytes: more than the " + std::to_string(kDapMostDdsDeclarations) +
+                      " that netCDF can open in reasonable time";
             break;
         case DapGet::NoAnswer:
             // netCDF-C would wait as long again. The caller's time says that the server did

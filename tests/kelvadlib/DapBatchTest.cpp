@@ -302,3 +302,50 @@ TEST(DapBatch, AnswerWithFewerValuesThanTheHeaderDeclaresFallsShort) {
         EXPECT_EQ(DapSlabFallsShort(w, slab), c.shortOf) << c.got.size();
     }
 }
+
+// The declarations of a DDS as netCDF-C pays for them, however its text is cut into pieces.
+TEST(DapBatch, DeclarationsOfADdsAreCountedAsTheyCome) {
+    const std::string grid = "    GRID {\n      ARRAY:\n        Float32 g[t = 2][y = 3];\n"
+                             "      MAPS:\n        Float64 t[t = 2];\n        Float64 y[y = 3];\n"
+                             "    } g;\n";
+    struct Case {
+        const char* what;
+        std::string dds;
+        std::size_t declarations;
+    };
+    const Case cases[] = {
+        {"variables", "Dataset {\n    Float32 a[x = 3];\n    Int16 b;\n} d.nc;\n", 2},
+        {"blanks between them", "Dataset {" + std::string(100000, ' ') + "Int16 b ;\n\t} d;", 1},
+        {"a grid and its array, not its maps", "Dataset {\n" + grid + "} d;\n", 2},
+        {"a structure and its members",
+         "Dataset {\n    Structure {\n        Int32 n;\n        Float64 x;\n    } s;\n} d;", 3},
+        {"a sequence and its members",
+         "Dataset {\n    Sequence {\n        Int32 n;\n        String s;\n    } q;\n} d;", 3},
+        {"a grid in a structure, and the member after it",
+         "Dataset {\n  Structure {\n" + grid + "    Int32 n;\n  } s;\n  Byte b;\n} d;", 5},
+        {"comments, as netCDF-C skips them",
+         "# made; by; hand;\nDataset {\n    Int16 a; # a; b;\n    Int16 b;#;\n} d;#;\n", 2},
+        {"variables named as the kinds",
+         "Dataset {\n    Float32 grid[grid = 2];\n    Int32 Structure;\n    Byte b;\n} d;", 3},
+        {"no DDS", "<html>an error; a page;</html>", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DdsDeclarationCount whole;
+        whole.feed(c.dds.data(), c.dds.size());
+        EXPECT_EQ(whole.declarations(), c.declarations);
+        EXPECT_EQ(whole.bytes(), c.dds.size());
+        // Cut in two at every place (the long case at a few), and byte by byte.
+        const std::size_t step = c.dds.size() > 1000 ? 997 : 1;
+        for (std::size_t cut = 0; cut <= c.dds.size(); cut += step) {
+            DdsDeclarationCount two;
+            two.feed(c.dds.data(), cut);
+            two.feed(c.dds.data() + cut, c.dds.size() - cut);
+            ASSERT_EQ(two.declarations(), c.declarations) << "cut at " << cut;
+        }
+        DdsDeclarationCount bytes;
+        for (const char ch : c.dds)
+            bytes.feed(&ch, 1);
+        EXPECT_EQ(bytes.declarations(), c.declarations);
+    }
+}

@@ -1,6 +1,7 @@
 // A dataset served over OPeNDAP by tools/dapserve on 127.0.0.1 opens through Initialize like the
 // local file: the same header, the same grid type and time axis, and strided slices equal to the
 // local file's values.
+#include "kelvadlib/DapBatch.h"
 #include "kelvadlib/IKelvad.h"
 #include "runtime/Convert.h"
 #include "runtime/Variant.h"
@@ -347,6 +348,68 @@ TEST_F(OpenRequests, TheHeaderAndOneRequestForAllCoordinates) {
         expectSame(remote.n2, local.n2, "node2");
         expectSame(remote.n3, local.n3, "node3");
     }
+}
+
+// A DDS of more declarations than netCDF-C reads in reasonable time is refused on its count
+// from the open's own request, and netCDF-C never asks for it; one of as many as the bound, or
+// of few declarations in many bytes, is taken.
+TEST_F(OpenRequests, ADdsOfTooManyDeclarationsIsRefusedBeforeNetcdfIsGivenIt) {
+    struct Answer {
+        ~Answer() { server_->answer(); }
+    } answerAgain;
+    const std::string url = server_->url("many.nc");
+    struct Case {
+        std::size_t n;
+        const char* shape;
+        std::size_t bytes;
+        DapGet got;
+    };
+    const Case cases[] = {
+        {kDapMostDdsDeclarations, "arrays", 0, DapGet::Ok},
+        {kDapMostDdsDeclarations + 1, "arrays", 0, DapGet::TooMany},
+        {kDapMostDdsDeclarations + 1, "structure", 0, DapGet::TooMany},
+        // A grid and its array are two declarations, its maps none.
+        {kDapMostDdsDeclarations, "grids", 0, DapGet::Ok},
+        {kDapMostDdsDeclarations + 1, "grids", 0, DapGet::TooMany},
+        {100, "arrays", kDapMostDdsBytes - 1000, DapGet::Ok},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.n) + " " + c.shape + " " + std::to_string(c.bytes));
+        server_->declare(c.n, c.shape, c.bytes);
+        std::string why;
+        DdsDeclarationCount count;
+        EXPECT_EQ(DapFetchDds(url, why, 30, count), c.got) << why;
+        EXPECT_EQ(count.declarations(), c.n);
+        if (c.bytes > 0) {
+            EXPECT_EQ(count.bytes(), c.bytes);
+        }
+    }
+
+    server_->declare(kDapMostDdsDeclarations + 1);
+    std::unique_ptr<IKelvad> k(CreateKelvad());
+    const std::size_t before = requestsFor("many.nc").size();
+    EXPECT_EQ(k->Initialize(url), -1);
+    const std::string message = k->ErrorMessage();
+    const std::string lead = "The server's DDS holds " +
+                             std::to_string(kDapMostDdsDeclarations + 1) + " declarations in ";
+    const std::string bound = " bytes: more than the " + std::to_string(kDapMostDdsDeclarations) +
+                              " that netCDF can open in reasonable time";
+    EXPECT_EQ(message.rfind(lead, 0), 0u) << message;
+    EXPECT_NE(message.find(bound), std::string::npos) << message;
+    EXPECT_TRUE(message.ends_with("Unable to open " + url)) << message;
+    // The header dump's open is refused the same way.
+    EXPECT_EQ(k->GetHeadOnly(url), -1);
+    EXPECT_EQ(k->ErrorMessage(), message);
+    // Our own request for the DDS, each time, and no request of netCDF-C's (which asks for the
+    // DDS, then the DAS).
+    const std::vector<std::string> all = requestsFor("many.nc");
+    EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
+              (std::vector<std::string>{".dds", ".dds"}));
+
+    // Served again, a dataset opens on the same object.
+    server_->answer();
+    smallRegular(dir_->file("few.nc"));
+    EXPECT_EQ(k->Initialize(server_->url("few.nc")), 1) << k->ErrorMessage();
 }
 
 } // namespace

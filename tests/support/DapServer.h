@@ -25,7 +25,9 @@
 // stallDas() holds the DAS requests alone; floodDds(slowly) answers DDS requests with a DDS
 // without end (fast, or a declaration every tenth of a second); cutData(declared) cuts data
 // answers in their values (with the length they declared: the transfer ends short; without:
-// the values end early in a whole transfer).
+// the values end early in a whole transfer). declare(n, shape, bytes) answers every DDS request
+// with a made-up DDS of n declarations ("arrays", "grids" or "structure"), blanks added up to
+// bytes, and every DAS request with an empty DAS, until answer().
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -92,6 +94,9 @@ public:
     void stallDas() { command("stall das\n"); }
     void floodDds(bool slowly = false) { command(slowly ? "flood dds slowly\n" : "flood dds\n"); }
     void cutData(bool declared = true) { command(declared ? "cut data\n" : "cut data short\n"); }
+    void declare(std::size_t n, const std::string& shape = "arrays", std::size_t bytes = 0) {
+        command("declare " + std::to_string(n) + " " + shape + " " + std::to_string(bytes) + "\n");
+    }
     void answer() { command("answer\n"); }
     // The URL of a file of the folder: http://127.0.0.1:PORT/<file>.
     std::string url(const std::string& file) const {

@@ -47,6 +47,12 @@
 // of a second). "cut data" cuts data answers in their values, keeping the length they
 // declare ("cut data short": declaring the length of what is sent).
 //
+// For clients that meet a dataset of very many declarations, "declare <n> [<shape>] [<bytes>]"
+// makes it answer every DDS request with a DDS of n declarations, blanks added up to bytes in
+// all, and every DAS request with an empty DAS, whatever the file named, until "answer". The
+// shape: "arrays" (the default; float time x lat x lon arrays), "grids" (n / 2 such arrays as
+// grids with their three maps) or "structure" (one structure of n - 1 float members).
+//
 // One request at a time, one request per connection (HTTP/1.0 style, "Connection: close").
 // The netCDF->DAP2 mapping is in NcDap.cpp; libdap's server library builds the responses
 // (constraint evaluation, DDS/DAS text, XDR serialisation).
@@ -69,6 +75,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -278,6 +285,62 @@ enum class Stall {
     CutDataShort, // the same, their declared length that of what is sent
 };
 
+// A made-up dataset of many declarations ("declare"), n 0 when none is in force.
+struct Declared {
+    std::size_t n = 0;
+    std::string shape;
+    std::size_t bytes = 0;
+};
+
+std::string declaredDds(const Declared& d) {
+    std::string dds = "Dataset {\n";
+    char line[320];
+    if (d.shape == "structure") {
+        dds += "    Structure {\n";
+        for (std::size_t i = 1; i < d.n; ++i) {
+            std::snprintf(line, sizeof line, "        Float32 m%07zu;\n", i);
+            dds += line;
+        }
+        dds += "    } s;\n";
+    }
+    for (std::size_t made = 0; made < d.n && d.shape != "structure"; ++made) {
+        // A grid is two declarations, itself and its array.
+        if (d.shape == "grids" && d.n - made >= 2) {
+            std::snprintf(line, sizeof line,
+                          "    Grid {\n      Array:\n        Float32 v%07zu[time = 10][lat = "
+                          "100][lon = 100];\n      Maps:\n        Float64 time[time = 10];\n"
+                          "        Float32 lat[lat = 100];\n        Float32 lon[lon = 100];\n"
+                          "    } v%07zu;\n",
+                          made, made);
+            ++made;
+        } else {
+            std::snprintf(line, sizeof line,
+                          "    Float32 v%07zu[time = 10][lat = 100][lon = 100];\n", made);
+        }
+        dds += line;
+    }
+    const std::string end = "\n} many;\n";
+    if (dds.size() + end.size() < d.bytes) dds.append(d.bytes - dds.size() - end.size(), ' ');
+    return dds + end;
+}
+
+// The answer to a request while "declare" is in force.
+std::string declaredResponse(const Declared& d, const Request& request) {
+    std::string body, description;
+    if (endsWith(request.path, ".dds")) {
+        body = declaredDds(d);
+        description = "dods_dds";
+    } else if (endsWith(request.path, ".das")) {
+        body = "Attributes {\n}\n";
+        description = "dods_das";
+    } else {
+        return errorResponse(404, "Only the DDS and the DAS of the declared dataset are served.");
+    }
+    return "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\nContent-Description: " +
+           description + "\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\nConnection: close\r\n\r\n" + body;
+}
+
 const unsigned long long kFloodBytes = 1ull << 31;
 
 // The status line, the headers and the DDS of a data answer, then zeros up to kFloodBytes or
@@ -353,8 +416,9 @@ std::string withHugeDimension(const std::string& answer) {
 
 // Serves one connection; false when the request is one that the stall leaves unanswered, the
 // connection then still open for the caller to hold. badDds: the data answer is to be spoilt
-// (and is then no longer).
-bool serveClient(int fd, const std::string& root, Stall stall, bool& badDds) {
+// (and is then no longer). declared: the made-up dataset served, when its n is above 0.
+bool serveClient(int fd, const std::string& root, Stall stall, bool& badDds,
+                 const Declared& declared) {
     timeval timeout{};
     timeout.tv_sec = kClientTimeoutSeconds;
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
@@ -392,7 +456,9 @@ bool serveClient(int fd, const std::string& root, Stall stall, bool& badDds) {
             sendAll(fd, answer.substr(0, at == std::string::npos ? answer.size() / 2 : at + 7));
             return false;
         }
-        if (badDds && data) {
+        if (declared.n > 0) {
+            sendAll(fd, declaredResponse(declared, request));
+        } else if (badDds && data) {
             badDds = false;
             sendAll(fd, withHugeDimension(respond(root, request)));
         } else {
@@ -424,6 +490,171 @@ int usage() {
     return 2;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// What the commands on stdin have set, and the connections held while stalling.
+struct Steering {
+    Stall stall = Stall::None;
+    Clock::time_point stallEnds;
+    int dropSeconds = 0;
+    bool badDds = false;
+    Declared declared;
+    // Connections taken while stalling, never answered; closed at their time when dropped.
+    struct Held {
+        int fd;
+        Clock::time_point closeAt;
+    };
+    std::vector<Held> held;
+
+    void release() {
+        for (const Held& h : held)
+            close(h.fd);
+        held.clear();
+    }
+    void stallFor(Stall s) {
+        stall = s;
+        stallEnds = Clock::now() + std::chrono::seconds(kMaxStallSeconds);
+    }
+    // "declare <n> [<shape>] [<bytes>]"
+    void declare(const std::string& command) {
+        std::istringstream words(command.substr(8));
+        declared = Declared{};
+        words >> declared.n;
+        std::string word;
+        while (words >> word) {
+            if (std::isdigit(static_cast<unsigned char>(word[0])))
+                declared.bytes = std::strtoull(word.c_str(), nullptr, 10);
+            else
+                declared.shape = word;
+        }
+    }
+    void obey(const std::string& command) {
+        if (command == "stall" || command == "stall data" || command == "stall body") {
+            stallFor(command == "stall"        ? Stall::All
+                     : command == "stall data" ? Stall::Data
+                                               : Stall::Body);
+        } else if (command.compare(0, 10, "drop data ") == 0) {
+            stallFor(Stall::Drop);
+            dropSeconds = std::max(0, std::min(kMaxStallSeconds, std::atoi(command.c_str() + 10)));
+        } else if (command == "flood data" || command == "flood data undeclared") {
+            stallFor(command == "flood data" ? Stall::Flood : Stall::FloodUndeclared);
+        } else if (command == "stall das" || command == "flood dds" ||
+                   command == "flood dds slowly" || command == "cut data" ||
+                   command == "cut data short") {
+            stallFor(command == "stall das"        ? Stall::Das
+                     : command == "flood dds"      ? Stall::DdsFlood
+                     : command == "cut data"       ? Stall::CutData
+                     : command == "cut data short" ? Stall::CutDataShort
+                                                   : Stall::DdsTrickle);
+        } else if (command == "bad dds") {
+            badDds = true;
+        } else if (command.compare(0, 8, "declare ") == 0) {
+            declare(command);
+        } else if (command == "answer") {
+            stall = Stall::None;
+            declared = Declared{};
+            release();
+        }
+    }
+    // How long poll may wait: until the stall or a held connection ends.
+    int wait() const {
+        if (stall == Stall::None) return -1;
+        Clock::time_point next = stallEnds;
+        for (const Held& h : held)
+            next = std::min(next, h.closeAt);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now());
+        return static_cast<int>(std::max<long long>(0, left.count()));
+    }
+    // Ends a stall past its time and closes the dropped connections whose time has come.
+    void expire() {
+        if (stall != Stall::None && Clock::now() >= stallEnds) {
+            stall = Stall::None;
+            release();
+        }
+        for (std::size_t i = 0; i < held.size();) {
+            if (Clock::now() >= held[i].closeAt) {
+                close(held[i].fd);
+                held.erase(held.begin() + static_cast<std::ptrdiff_t>(i));
+            } else {
+                ++i;
+            }
+        }
+    }
+    // Serves the client, or holds it when the stall leaves it unanswered.
+    void take(int client, const std::string& root) {
+        if (stall != Stall::All && serveClient(client, root, stall, badDds, declared)) return;
+        if (held.size() >= kMaxHeld) {
+            close(held.front().fd);
+            held.erase(held.begin());
+        }
+        held.push_back({client, stall == Stall::Drop
+                                    ? Clock::now() + std::chrono::seconds(dropSeconds)
+                                    : Clock::time_point::max()});
+    }
+};
+
+// The listening socket on 127.0.0.1:port (0: a free port), its port written on stdout; -1 when
+// it cannot be had.
+int listenOn(long port) {
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listener < 0) {
+        std::perror("dapserve: socket");
+        return -1;
+    }
+    const int yes = 1;
+    setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    if (bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        listen(listener, 16) != 0) {
+        std::perror("dapserve: bind");
+        close(listener);
+        return -1;
+    }
+    socklen_t len = sizeof addr;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+    std::printf("PORT %d\n", ntohs(addr.sin_port));
+    std::fflush(stdout);
+    return listener;
+}
+
+// Serves root until stdin, when watched, closes. 0, or 1 when poll fails.
+int serve(int listener, const std::string& root) {
+    const bool watchStdin = stdinIsWatched();
+    std::string commands;
+    Steering steering;
+    int result = 0;
+    for (;;) {
+        pollfd fds[2] = {{listener, POLLIN, 0}, {0, POLLIN, 0}};
+        if (poll(fds, watchStdin ? 2 : 1, steering.wait()) < 0) {
+            if (errno == EINTR) continue;
+            std::perror("dapserve: poll");
+            result = 1;
+            break;
+        }
+        steering.expire();
+        // Commands first: one written before a client connects holds for that client.
+        if (watchStdin && fds[1].revents != 0) {
+            char buffer[256];
+            const ssize_t n = read(0, buffer, sizeof buffer);
+            if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) break;
+            if (n > 0) commands.append(buffer, static_cast<std::size_t>(n));
+            for (std::size_t end; (end = commands.find('\n')) != std::string::npos;) {
+                steering.obey(commands.substr(0, end));
+                commands.erase(0, end + 1);
+            }
+        }
+        if (fds[0].revents & POLLIN) {
+            const int client = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client >= 0) steering.take(client, root);
+        }
+    }
+    steering.release();
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -452,128 +683,9 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-
-    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listener < 0) {
-        std::perror("dapserve: socket");
-        return 1;
-    }
-    const int yes = 1;
-    setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    if (bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        listen(listener, 16) != 0) {
-        std::perror("dapserve: bind");
-        return 1;
-    }
-    socklen_t len = sizeof addr;
-    getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
-    std::printf("PORT %d\n", ntohs(addr.sin_port));
-    std::fflush(stdout);
-
-    const bool watchStdin = stdinIsWatched();
-    std::string commands;
-    Stall stall = Stall::None;
-    using Clock = std::chrono::steady_clock;
-    // Connections taken while stalling, never answered; closed at their time when dropped.
-    struct Held {
-        int fd;
-        Clock::time_point closeAt;
-    };
-    std::vector<Held> held;
-    auto release = [&held] {
-        for (const Held& h : held)
-            close(h.fd);
-        held.clear();
-    };
-    Clock::time_point stallEnds;
-    int dropSeconds = 0;
-    bool badDds = false;
-    for (;;) {
-        int wait = -1;
-        if (stall != Stall::None) {
-            Clock::time_point next = stallEnds;
-            for (const Held& h : held)
-                next = std::min(next, h.closeAt);
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now());
-            wait = static_cast<int>(std::max<long long>(0, left.count()));
-        }
-        pollfd fds[2] = {{listener, POLLIN, 0}, {0, POLLIN, 0}};
-        if (poll(fds, watchStdin ? 2 : 1, wait) < 0) {
-            if (errno == EINTR) continue;
-            std::perror("dapserve: poll");
-            return 1;
-        }
-        if (stall != Stall::None && Clock::now() >= stallEnds) {
-            stall = Stall::None;
-            release();
-        }
-        for (std::size_t i = 0; i < held.size();) {
-            if (Clock::now() >= held[i].closeAt) {
-                close(held[i].fd);
-                held.erase(held.begin() + static_cast<std::ptrdiff_t>(i));
-            } else {
-                ++i;
-            }
-        }
-        // Commands first: one written before a client connects holds for that client.
-        if (watchStdin && fds[1].revents != 0) {
-            char buffer[256];
-            const ssize_t n = read(0, buffer, sizeof buffer);
-            if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) break;
-            if (n > 0) commands.append(buffer, static_cast<std::size_t>(n));
-            for (std::size_t end; (end = commands.find('\n')) != std::string::npos;) {
-                const std::string command = commands.substr(0, end);
-                commands.erase(0, end + 1);
-                if (command == "stall" || command == "stall data" || command == "stall body") {
-                    stall = command == "stall"        ? Stall::All
-                            : command == "stall data" ? Stall::Data
-                                                      : Stall::Body;
-                    stallEnds = Clock::now() + std::chrono::seconds(kMaxStallSeconds);
-                } else if (command.compare(0, 10, "drop data ") == 0) {
-                    stall = Stall::Drop;
-                    dropSeconds =
-                        std::max(0, std::min(kMaxStallSeconds, std::atoi(command.c_str() + 10)));
-                    stallEnds = Clock::now() + std::chrono::seconds(kMaxStallSeconds);
-                } else if (command == "flood data" || command == "flood data undeclared") {
-                    stall = command == "flood data" ? Stall::Flood : Stall::FloodUndeclared;
-                    stallEnds = Clock::now() + std::chrono::seconds(kMaxStallSeconds);
-                } else if (command == "stall das" || command == "flood dds" ||
-                           command == "flood dds slowly" || command == "cut data" ||
-                           command == "cut data short") {
-                    stall = command == "stall das"   ? Stall::Das
-                            : command == "flood dds" ? Stall::DdsFlood
-                            : command == "cut data"  ? Stall::CutData
-                            : command == "cut data short" ? Stall::CutDataShort
-                                                          : Stall::DdsTrickle;
-                    stallEnds = Clock::now() + std::chrono::seconds(kMaxStallSeconds);
-                } else if (command == "bad dds") {
-                    badDds = true;
-                } else if (command == "answer") {
-                    stall = Stall::None;
-                    release();
-                }
-            }
-        }
-        if (fds[0].revents & POLLIN) {
-            const int client = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-            if (client >= 0 &&
-                (stall == Stall::All || !serveClient(client, root, stall, badDds))) {
-                if (held.size() >= kMaxHeld) {
-                    close(held.front().fd);
-                    held.erase(held.begin());
-                }
-                held.push_back({client, stall == Stall::Drop
-                                            ? Clock::now() + std::chrono::seconds(dropSeconds)
-                                            : Clock::time_point::max()});
-            }
-        }
-    }
-    release();
+    const int listener = listenOn(port);
+    if (listener < 0) return 1;
+    const int result = serve(listener, root);
     close(listener);
-    return 0;
+    return result;
 }
