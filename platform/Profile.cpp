@@ -34,22 +34,6 @@ struct Line {
     std::string end;  // "\r\n", "\n", "\r" or "" (a last line without one)
 };
 
-// A file's identity and state: a change of any of these is a change of the file.
-struct Stamp {
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t size = 0;
-    struct timespec mtime {};
-
-    static Stamp of(const struct stat& st) {
-        return {st.st_dev, st.st_ino, st.st_size, st.st_mtim};
-    }
-    bool operator==(const Stamp& o) const {
-        return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
-               mtime.tv_nsec == o.mtime.tv_nsec;
-    }
-};
-
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
@@ -167,9 +151,9 @@ using DocumentPtr = std::shared_ptr<const Document>;
 // only when it has changed.
 struct Cache {
     std::mutex mutex;
-    std::unordered_map<std::string, std::pair<Stamp, DocumentPtr>> files;
+    std::unordered_map<std::string, std::pair<FileStamp, DocumentPtr>> files;
 
-    void put(const std::string& path, const Stamp& stamp, DocumentPtr doc) {
+    void put(const std::string& path, const FileStamp& stamp, DocumentPtr doc) {
         std::lock_guard lock(mutex);
         if (files.size() >= kCachedFiles && files.count(path) == 0) files.clear();
         files[path] = {stamp, std::move(doc)};
@@ -178,7 +162,7 @@ struct Cache {
         std::lock_guard lock(mutex);
         files.erase(path);
     }
-    DocumentPtr find(const std::string& path, const Stamp& stamp) {
+    DocumentPtr find(const std::string& path, const FileStamp& stamp) {
         std::lock_guard lock(mutex);
         const auto it = files.find(path);
         if (it == files.end() || !(it->second.first == stamp)) return nullptr;
@@ -195,7 +179,7 @@ enum class ReadResult { Ok, Missing, Failed };
 
 // The whole file and its stamp; Missing when there is no file, Failed when there is one we
 // cannot read (why, when given, says what is wrong with it).
-ReadResult readFile(const std::string& path, std::string& content, Stamp& stamp, bool& steady,
+ReadResult readFile(const std::string& path, std::string& content, FileStamp& stamp, bool& steady,
                     std::string* why = nullptr) {
     struct stat st {};
     const int e = ReadRegularFile(path, content, st);
@@ -204,9 +188,9 @@ ReadResult readFile(const std::string& path, std::string& content, Stamp& stamp,
         if (why != nullptr) *why = RegularFileProblem(e, st);
         return ReadResult::Failed;
     }
-    stamp = Stamp::of(st);
+    stamp = FileStamp::of(st);
     // A file changed while we read it is not kept: the next read takes it again.
-    steady = ::stat(path.c_str(), &st) == 0 && Stamp::of(st) == stamp;
+    steady = ::stat(path.c_str(), &st) == 0 && FileStamp::of(st) == stamp;
     return ReadResult::Ok;
 }
 
@@ -214,11 +198,11 @@ ReadResult readFile(const std::string& path, std::string& content, Stamp& stamp,
 ReadResult load(const std::string& path, DocumentPtr& doc, std::string* why = nullptr) {
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-        doc = cache().find(path, Stamp::of(st));
+        doc = cache().find(path, FileStamp::of(st));
         if (doc) return ReadResult::Ok;
     }
     std::string content;
-    Stamp stamp;
+    FileStamp stamp;
     bool steady = false;
     const ReadResult r = readFile(path, content, stamp, steady, why);
     if (r != ReadResult::Ok) {
@@ -389,7 +373,7 @@ Long replaceFile(const std::string& path, const std::vector<Line>& lines) {
     }
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-        cache().put(path, Stamp::of(st), std::make_shared<const Document>(out));
+        cache().put(path, FileStamp::of(st), std::make_shared<const Document>(out));
     else
         cache().drop(path);
     return 1;
@@ -417,7 +401,7 @@ Long WriteProfileString(const std::string& section, const std::string& key,
         return 0;
     }
     std::string content;
-    Stamp stamp;
+    FileStamp stamp;
     bool steady = false;
     const ReadResult read = readFile(path, content, stamp, steady, why);
     if (read == ReadResult::Failed) return 0;

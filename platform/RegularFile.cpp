@@ -13,6 +13,21 @@ bool IsStreamFile(const struct stat& st) {
            S_ISBLK(st.st_mode);
 }
 
+FileStamp FileStamp::of(const struct stat& st) {
+    return {st.st_dev, st.st_ino, st.st_mode, st.st_size, st.st_mtim};
+}
+
+FileStamp FileStamp::at(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return {};
+    return of(st);
+}
+
+bool FileStamp::operator==(const FileStamp& o) const {
+    return dev == o.dev && ino == o.ino && mode == o.mode && size == o.size &&
+           mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec;
+}
+
 int OpenErrorOfErrno(int error, const std::string& path) {
     switch (error) {
     case ENOENT: {
@@ -88,8 +103,10 @@ int ReadRegularFile(const std::string& path, std::string& content) {
 std::string RegularFileProblem(int error, const struct stat& st) {
     if (IsStreamFile(st)) return "not a file but a FIFO, socket or device";
     if (S_ISLNK(st.st_mode)) return "a symbolic link, which is not written through";
+    if (S_ISDIR(st.st_mode)) return "a folder, not a file";
     if (error == kFileTooLarge && st.st_size > kWholeReadLimit)
-        return "larger than " + std::to_string(kWholeReadLimit >> 20) + " MB, too large to read";
+        return std::to_string(st.st_size) + " bytes, larger than " +
+               std::to_string(kWholeReadLimit >> 20) + " MB, too large to read";
     return ErrorText(error);
 }
 

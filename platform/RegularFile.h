@@ -22,6 +22,22 @@ constexpr int kFileTooLarge = 7;
 // True for a FIFO, socket or character or block device.
 bool IsStreamFile(const struct stat& st);
 
+// What a file is and how it stands: another file at the path (device and inode), another kind
+// or mode, another size or modification time is a change. Nothing at the path has the zero
+// stamp, as does the zeroed stat that a refusal leaves for a missing file.
+struct FileStamp {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    mode_t mode = 0;
+    off_t size = 0;
+    struct timespec mtime {};
+
+    static FileStamp of(const struct stat& st);
+    // What path (native) names now, links followed.
+    static FileStamp at(const std::string& path);
+    bool operator==(const FileStamp& o) const;
+};
+
 // Opens path for reading. 0 and an open descriptor when path is a regular file; else fd = -1
 // and the run-time error number: 53 file not found, 76 path not found, 70 permission denied,
 // 75 access error (a folder, a FIFO, a socket or a device). st holds what path is whenever it
@@ -45,7 +61,8 @@ std::int64_t ReadFileAt(int fd, std::int64_t pos, void* data, std::size_t bytes)
 
 // What is wrong with a file refused with error, st as the refusal left it: "not a file but a
 // FIFO, socket or device" for a stream, "a symbolic link, ..." for a link not written through,
-// the limit for a file too large to read whole, else the error's text.
+// "a folder, not a file" for a folder, the size and the limit for a file too large to read
+// whole, else the error's text.
 std::string RegularFileProblem(int error, const struct stat& st);
 // The message of a refusal: the path, ": " and what is wrong.
 std::string RegularFileRefusal(const std::string& path, int error, const struct stat& st);

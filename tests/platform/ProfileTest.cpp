@@ -541,10 +541,11 @@ TEST(Profile, AHugeSettingsFileIsRefusedNamingIt) {
     EXPECT_EQ(ProfileRefusal(ini), "");
     fs::resize_file(ini, std::uintmax_t{6} << 30);
     EXPECT_EQ(GetProfileString("s", "k", "none", ini), "none");
-    EXPECT_EQ(ProfileRefusal(ini), ini + ": larger than 256 MB, too large to read");
+    EXPECT_EQ(ProfileRefusal(ini),
+              ini + ": 6442450944 bytes, larger than 256 MB, too large to read");
     std::string why;
     EXPECT_EQ(WriteProfileString("s", "k", "2", ini, &why), 0);
-    EXPECT_EQ(why, "larger than 256 MB, too large to read");
+    EXPECT_EQ(why, "6442450944 bytes, larger than 256 MB, too large to read");
     EXPECT_EQ(fs::file_size(ini), std::uintmax_t{6} << 30);
 
     fs::resize_file(ini, std::uintmax_t{30} << 20);

@@ -13,9 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <fcntl.h>
@@ -32,13 +30,8 @@ TEST(RegularFile, OnlyARegularFileIsOpenedAndAnythingElseRefusedAtOnce) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     // A socket on the file's name.
     const std::string socketPath = dir.file("s.ini");
-    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const int sock = BindSocketAt(socketPath);
     ASSERT_GE(sock, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    ASSERT_LT(socketPath.size(), sizeof addr.sun_path);
-    socketPath.copy(addr.sun_path, socketPath.size());
-    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
     fs::create_directory(dir.path() / "sub");
     fs::create_symlink(kEndlessDevice, dir.path() / "zero.ini");
 
@@ -81,6 +74,10 @@ TEST(RegularFile, OnlyARegularFileIsOpenedAndAnythingElseRefusedAtOnce) {
     ::close(sock);
     EXPECT_EQ(RegularFileRefusal(dir.file("sub"), err::PathFileAccess, {}),
               dir.file("sub") + ": Path/File access error");
+    struct stat folder {};
+    ASSERT_EQ(::stat(dir.file("sub").c_str(), &folder), 0);
+    EXPECT_EQ(RegularFileRefusal(dir.file("sub"), err::PathFileAccess, folder),
+              dir.file("sub") + ": a folder, not a file");
 }
 
 // A save target may be missing (it is made) or a regular file; a FIFO or a device in its place
@@ -112,7 +109,7 @@ TEST(RegularFile, AFileBeyondTheBoundIsRefusedNamingIt) {
     EXPECT_EQ(ReadRegularFile(huge, content, st), kFileTooLarge);
     EXPECT_EQ(content, "");
     EXPECT_EQ(RegularFileRefusal(huge, kFileTooLarge, st),
-              huge + ": larger than 256 MB, too large to read");
+              huge + ": 3221225472 bytes, larger than 256 MB, too large to read");
 
     const std::string large = dir.file("large.ini");
     std::ofstream(large, std::ios::binary) << "[a]\r\nb=1\r\n";
@@ -167,7 +164,7 @@ TEST(RegularFile, AFileWrittenUnaskedNeverFollowsALink) {
         {"fv.bnd", err::PathFileAccess, "a symbolic link, which is not written through"},
         {"fv.KEW", err::PathFileAccess, "a symbolic link, which is not written through"},
         {"fifo.bnd", err::PathFileAccess, "not a file but a FIFO, socket or device"},
-        {"folder.bnd", err::PathFileAccess, "Path/File access error"},
+        {"folder.bnd", err::PathFileAccess, "a folder, not a file"},
         {"old.bnd", 0, ""},
         {"new.bnd", 0, ""},
         {"nofolder/x.bnd", err::PathNotFound, "Path not found"},

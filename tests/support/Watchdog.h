@@ -10,6 +10,10 @@
 #include <string>
 #include <thread>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 template <class Call>
 decltype(auto) ReturnsWithin(std::chrono::milliseconds limit, const std::string& what,
                              Call&& call) {
@@ -42,5 +46,22 @@ decltype(auto) ReturnsWithin(std::chrono::milliseconds limit, const std::string&
 }
 
 // What is no regular file, for the readers' refusals: a FIFO no one writes to (an open for
-// reading would wait for a writer) and a device that never ends.
+// reading would wait for a writer), a device that never ends and a socket.
 inline constexpr const char* kEndlessDevice = "/dev/zero";
+
+// A socket bound at path: its descriptor, to close when done; -1 when none could be bound.
+inline int BindSocketAt(const std::string& path) {
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (sock < 0 || path.size() >= sizeof addr.sun_path) {
+        if (sock >= 0) ::close(sock);
+        return -1;
+    }
+    path.copy(addr.sun_path, path.size());
+    if (::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(sock);
+        return -1;
+    }
+    return sock;
+}

@@ -2,7 +2,8 @@
 
 #include "common/Ui.h"
 #include "gui/Picture.h"
-#include "platform/Kovra.h"
+#include "platform/Component.h"
+#include "platform/RegularFile.h"
 #include "runtime/Convert.h"
 #include "runtime/RuntimeError.h"
 #include "runtime/Text.h"
@@ -13,8 +14,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -23,16 +24,15 @@ constexpr std::size_t kHeaderBytes = 24;
 constexpr std::size_t kSegmentHeaderBytes = 24;
 constexpr std::size_t kPointBytes = 8;
 
-// What one reading of the file gave: the file's entry and the segments before the first
-// fault, with their points, and what is wrong with the file there, naming it ("" when the whole
-// file was read).
+// What one reading of the file gave: the file's entry and its segments with their points, or
+// what is wrong with the file, naming the place ("" when the whole file was read).
 struct CoastRead {
     std::vector<CoastSegEntry> dir;
     std::vector<float> points;
     std::string damage;
 };
 
-template <class T> T valueAt(const std::vector<char>& bytes, std::size_t pos) {
+template <class T> T valueAt(std::string_view bytes, std::size_t pos) {
     T v{};
     std::memcpy(&v, bytes.data() + pos, sizeof v);
     return v;
@@ -43,21 +43,6 @@ Long countOf(Long raw) {
     return static_cast<Integer>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(raw)));
 }
 
-// A box as the file holds it: west, east, south, north.
-CoastSegEntry boxAt(const std::vector<char>& bytes, std::size_t pos) {
-    CoastSegEntry e;
-    e.West = valueAt<float>(bytes, pos);
-    e.East = valueAt<float>(bytes, pos + 4);
-    e.South = valueAt<float>(bytes, pos + 8);
-    e.North = valueAt<float>(bytes, pos + 12);
-    return e;
-}
-
-// Where segment k starts, as the messages name it.
-std::string segmentAt(std::size_t k, std::size_t pos) {
-    return "segment " + std::to_string(k) + " (at byte " + std::to_string(pos) + ")";
-}
-
 // The index (from 1) of the first of n Singles that is not a finite number, 0 when all are.
 std::size_t firstNotFinite(const float* v, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i)
@@ -65,83 +50,84 @@ std::size_t firstNotFinite(const float* v, std::size_t n) {
     return 0;
 }
 
-// The whole of the open file. A file past what a Long counts cannot be a coastline: damage names
-// it so.
-std::vector<char> wholeFile(Long handle, const std::string& file, std::string& damage) {
-    Long size = 0;
-    try {
-        size = FLof(handle);
-    } catch (const RuntimeError& e) {
-        if (e.number() != err::Overflow) throw;
-        damage = "The coastline file " + file + " is too large: it holds more than " +
-                 CStr(std::numeric_limits<Long>::max()) + " bytes.";
-        return {};
-    }
-    std::vector<char> bytes(static_cast<std::size_t>(size));
-    FGetBytes(handle, bytes.data(), bytes.size());
-    return bytes;
+// A box as the file holds it at pos: west, east, south, north. False when one of them is no
+// finite number (a box no view can meet, which would drop what it holds without a word).
+bool boxAt(std::string_view bytes, std::size_t pos, CoastSegEntry& e) {
+    float box[4];
+    std::memcpy(box, bytes.data() + pos, sizeof box);
+    e.West = box[0];
+    e.East = box[1];
+    e.South = box[2];
+    e.North = box[3];
+    return firstNotFinite(box, 4) == 0;
 }
 
-// Reads the open file in one transfer and splits it into its segments. The reading stops at
-// the first fault: a header or segment cut short, a point count out of range (below 1, above
-// the file's largest) or a point that is not a finite number; r.damage then says which.
-CoastRead readCoast(Long handle, const std::string& file) {
-    CoastRead r;
-    const std::vector<char> bytes = wholeFile(handle, file, r.damage);
-    const std::size_t size = bytes.size();
-    const std::string cut = "The coastline file " + file + " is cut short: ";
-    const std::string damaged = "The coastline file " + file + " is damaged: ";
-    if (!r.damage.empty()) return r;
-    if (size < kHeaderBytes) {
-        r.damage = cut + "it holds " + std::to_string(size) + " bytes, less than its " +
-                   std::to_string(kHeaderBytes) + "-byte header.";
-        return r;
-    }
-    CoastSegEntry head = boxAt(bytes, 0);
+// Where segment k starts, as the messages name it.
+std::string segmentAt(std::size_t k, std::size_t pos) {
+    return "segment " + std::to_string(k) + " (at byte " + std::to_string(pos) + ")";
+}
+
+// The file's header: its entry, or what is wrong with it.
+std::string readHeader(std::string_view bytes, CoastSegEntry& head) {
+    if (bytes.size() < kHeaderBytes)
+        return "is cut short: it holds " + std::to_string(bytes.size()) + " bytes, less than its " +
+               std::to_string(kHeaderBytes) + "-byte header.";
+    const bool finite = boxAt(bytes, 0, head);
     head.PointCount = countOf(valueAt<Long>(bytes, 16));
+    if (!finite) return "is damaged: the box of its header (at byte 0) is not a finite number.";
+    if (head.PointCount < 1)
+        return "is damaged: its header gives " + CStr(head.PointCount) +
+               " as the most points of a segment, where 1 to 32767 belong.";
+    return {};
+}
+
+// Segment k at pos: its entry and points appended to r, pos moved past it; or what is wrong.
+std::string readSegment(std::string_view bytes, std::size_t k, std::size_t& pos, CoastRead& r) {
+    const std::size_t size = bytes.size();
+    const std::size_t start = pos;
+    auto where = [&] { return segmentAt(k, start); };
+    if (size - pos < kSegmentHeaderBytes)
+        return "is cut short: " + where() + " has " + std::to_string(size - pos) + " of the " +
+               std::to_string(kSegmentHeaderBytes) + " bytes of its header.";
+    CoastSegEntry seg;
+    const bool finite = boxAt(bytes, pos + 8, seg);
+    seg.PointCount = countOf(valueAt<Long>(bytes, pos));
+    const Long most = r.dir[0].PointCount;
+    if (seg.PointCount < 1 || seg.PointCount > most)
+        return "is damaged: " + where() + " gives " + CStr(seg.PointCount) +
+               " points, where its header allows 1 to " + CStr(most) + ".";
+    if (!finite) return "is damaged: the box of " + where() + " is not a finite number.";
+    pos += kSegmentHeaderBytes;
+    const std::size_t n = kPointBytes * static_cast<std::size_t>(seg.PointCount);
+    if (size - pos < n)
+        return "is cut short: " + where() + " gives " + CStr(seg.PointCount) + " points, " +
+               std::to_string(n) + " bytes, and " + std::to_string(size - pos) + " are left.";
+    const std::size_t at = r.points.size();
+    r.points.resize(at + n / sizeof(float));
+    std::memcpy(r.points.data() + at, bytes.data() + pos, n);
+    if (const std::size_t bad = firstNotFinite(r.points.data() + at, n / sizeof(float)))
+        return "is damaged: point " + std::to_string((bad + 1) / 2) + " of " + where() +
+               " is not a finite number.";
+    seg.First = at / 2;
+    pos += n;
+    r.dir.push_back(seg);
+    return {};
+}
+
+// Splits the bytes of a coastline file into its segments. The reading stops at the first fault:
+// a header or segment cut short, a point count out of range (below 1, above the file's largest),
+// or a box or point that is not a finite number; r.damage then says which, and what was read
+// before it is not kept: a damaged file is not drawn at all.
+CoastRead readCoast(std::string_view bytes) {
+    CoastRead r;
+    CoastSegEntry head;
+    r.damage = readHeader(bytes, head);
+    if (!r.damage.empty()) return r;
     r.dir.push_back(head);
-    if (head.PointCount < 1) {
-        r.damage = damaged + "its header gives " + CStr(head.PointCount) +
-                   " as the most points of a segment, where 1 to 32767 belong.";
-        return r;
-    }
-    r.points.reserve((size - kHeaderBytes) / kPointBytes * 2);
-    for (std::size_t pos = kHeaderBytes, k = 1; pos < size; ++k) {
-        const std::size_t start = pos;
-        auto where = [&] { return segmentAt(k, start); };
-        if (size - pos < kSegmentHeaderBytes) {
-            r.damage = cut + where() + " has " + std::to_string(size - pos) + " of the " +
-                       std::to_string(kSegmentHeaderBytes) + " bytes of its header.";
-            break;
-        }
-        CoastSegEntry seg = boxAt(bytes, pos + 8);
-        seg.PointCount = countOf(valueAt<Long>(bytes, pos));
-        if (seg.PointCount < 1 || seg.PointCount > head.PointCount) {
-            r.damage = damaged + where() + " gives " + CStr(seg.PointCount) +
-                       " points, where its header allows 1 to " + CStr(head.PointCount) + ".";
-            break;
-        }
-        pos += kSegmentHeaderBytes;
-        const std::size_t n = kPointBytes * static_cast<std::size_t>(seg.PointCount);
-        if (size - pos < n) {
-            r.damage = cut + where() + " gives " + CStr(seg.PointCount) + " points, " +
-                       std::to_string(n) + " bytes, and " + std::to_string(size - pos) +
-                       " are left.";
-            break;
-        }
-        const std::size_t at = r.points.size();
-        r.points.resize(at + n / sizeof(float));
-        std::memcpy(r.points.data() + at, bytes.data() + pos, n);
-        if (const std::size_t bad = firstNotFinite(r.points.data() + at, n / sizeof(float))) {
-            r.points.resize(at);
-            r.damage = damaged + "point " + std::to_string((bad + 1) / 2) + " of " + where() +
-                       " is not a finite number.";
-            break;
-        }
-        seg.First = at / 2;
-        pos += n;
-        r.dir.push_back(seg);
-    }
+    r.points.reserve((bytes.size() - kHeaderBytes) / kPointBytes * 2);
+    for (std::size_t pos = kHeaderBytes, k = 1; pos < bytes.size() && r.damage.empty(); ++k)
+        r.damage = readSegment(bytes, k, pos, r);
+    if (!r.damage.empty()) r = CoastRead{{}, {}, std::move(r.damage)};
     return r;
 }
 
@@ -202,22 +188,40 @@ void drawSegments(Picture& pic, const ViewState& t, const std::vector<CoastSegEn
     }
 }
 
-// Opens and reads file into read; false when it cannot be opened. A read that fails on the way
-// (the device, or a file that shrank under us) is damage naming the file.
-bool readCoastFile(const std::string& file, CoastRead& read) {
-    Long handle = 0;
-    FOpenAll(file, kOpenRead, 0, handle);
-    if (handle <= 0) return false;
-    try {
-        read = readCoast(handle, file);
-    } catch (const RuntimeError& e) {
-        read = CoastRead{};
-        read.damage = "The coastline file " + file + " cannot be read: " + e.description() + ".";
-    } catch (...) {
-        FClose(handle);
-        throw;
+// True when CoastFile could not be used before and is as it was then: the user has been told.
+bool refusedBefore() {
+    return Coast.CoastRefused && Coast.CoastRefusedFile == Coast.CoastFile &&
+           FileStamp::at(NativePath(Coast.CoastFile)) == Coast.CoastRefusedStamp;
+}
+
+// Reads CoastFile whole and holds what it gives. When it cannot be read or is damaged nothing
+// is held: the user is told once, naming the file and what is wrong with it, and the drawings
+// go on without a coastline until another file is named or this one changes. A file that is no
+// regular file (a FIFO, a folder, a device) is refused before it is opened, never waited on;
+// one too large to read whole is refused before it is read, naming its size.
+bool holdCoastline() {
+    ForgetCoastline();
+    if (refusedBefore()) return false;
+    const std::string& file = Coast.CoastFile;
+    std::string bytes;
+    struct stat st {};
+    const int e = ReadRegularFile(NativePath(file), bytes, st);
+    CoastRead read;
+    if (e != 0)
+        read.damage = "cannot be read: " + RegularFileProblem(e, st) + ".";
+    else
+        read = readCoast(bytes);
+    Coast.CoastRefused = !read.damage.empty();
+    if (Coast.CoastRefused) {
+        Coast.CoastRefusedFile = file;
+        Coast.CoastRefusedStamp = FileStamp::of(st);
+        ui().MsgBox("[DrawCoast] The coastline file " + file + " " + read.damage, kOkOnly,
+                    kProgramTitle);
+        return false;
     }
-    FClose(handle);
+    Coast.CoastSegDir = std::move(read.dir);
+    Coast.CoastPoints = std::move(read.points);
+    Coast.CoastCacheFile = file;
     return true;
 }
 
@@ -256,38 +260,16 @@ void DrawCoast(Picture& pic, const ViewState& t) {
     pic.setForeColor(Coast.CoastColor);
     const double u = t.Projection == 1 ? 1.0 : 1.0 / kDegToRad;
     bool convertFailed = false;
-    bool failed = false;
     try {
-        if (coastlineHeld()) {
+        if (coastlineHeld() || holdCoastline())
             drawSegments(pic, t, Coast.CoastSegDir, Coast.CoastPoints, u, convertFailed);
-        } else {
-            ForgetCoastline();
-            CoastRead read;
-            if (!readCoastFile(Coast.CoastFile, read)) {
-                ui().MsgBox("[DrawCoast]", kOkOnly, kProgramTitle);
-                pic.setForeColor(keptColor);
-                return;
-            }
-            // What lies before a fault is drawn, as far as the file could be read.
-            drawSegments(pic, t, read.dir, read.points, u, convertFailed);
-            if (read.damage.empty()) {
-                Coast.CoastSegDir = std::move(read.dir);
-                Coast.CoastPoints = std::move(read.points);
-                Coast.CoastCacheFile = Coast.CoastFile;
-            } else {
-                failed = true;
-                ui().MsgBox("[DrawCoast] " + read.damage, kOkOnly, kProgramTitle);
-            }
-        }
     } catch (const RuntimeError& e) {
-        failed = true;
+        ForgetCoastline();
         ui().MsgBox("[DrawCoast]" + e.description() + kProgramTitle, kOkOnly, kProgramTitle);
     } catch (const std::exception&) {
-        failed = true;
+        ForgetCoastline();
         ui().MsgBox("[DrawCoast]" + ErrorText(7) + kProgramTitle, kOkOnly, kProgramTitle);
     }
-    // A drawing that failed keeps nothing: the next one reads the file again.
-    if (failed) ForgetCoastline();
     pic.Refresh();
     if (convertFailed) ui().MsgBox("[DrawCoast] ll2_to_xy2 returned -1", kOkOnly, kProgramTitle);
     pic.setForeColor(keptColor);

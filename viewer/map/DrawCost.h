@@ -20,16 +20,18 @@ class Picture;
 // Coast.CoastSegDir, ...) are part of the shared state (SharedState.h).
 
 // Draws the coastline of CoastFile onto pic with the transform in force. Failures are shown
-// in a message box starting "[DrawCoast]"; nothing is raised. A damaged file (cut short, a
-// point count out of range, a point that is no number) is named there with what is wrong with
-// it, after the segments before the fault are drawn. A file that fails to open, to read or to
-// draw is not held: the next drawing reads it again. Every segment is drawn in each
-// copy, a whole number of turns away, that the picture shows.
+// in a message box starting "[DrawCoast]"; nothing is raised. A file that cannot be read (a
+// FIFO, folder, socket or device in its place, missing, unreadable, larger than the bound of a
+// file read whole) or is damaged (cut short, a point count out of range, a box or point that is
+// no number) is named there with what is wrong with it, once: the maps are drawn without a
+// coastline, and without a word, until another file is named or that file changes on disk.
+// Every segment is drawn in each copy, a whole number of turns away, that the picture shows.
 void DrawCoast(Picture& pic);
 // The same through the transform t (a drawing's own, see RenderContext).
 void DrawCoast(Picture& pic, const ViewState& t);
 
-// Lets go of the coastline held in memory: the next drawing reads CoastFile again.
+// Lets go of the coastline held in memory: the next drawing reads CoastFile again (a file
+// found unusable is read again only once it has changed).
 void ForgetCoastline();
 
 // The coastline state is written only here; start-up and the menus change it through these.

@@ -11,6 +11,7 @@
 // All of it lives for the whole run and starts as 0, empty or unallocated; ResetSharedState puts
 // it back there. Only the user-interface thread touches it. No Qt here: the map drawings and the
 // tests reach it without any window.
+#include "platform/RegularFile.h"
 #include "runtime/Types.h"
 #include "runtime/VArray.h"
 
@@ -111,6 +112,11 @@ struct CoastState {
     std::string CoastCacheFile;             // file whose contents are held; "" when none
     std::vector<CoastSegEntry> CoastSegDir; // entries 0 .. n
     std::vector<float> CoastPoints;         // longitude, latitude of every point, in radians
+    // The file that could not be used, as it stood then: the user was told once, and later
+    // drawings pass it over until another file is named or it changes.
+    bool CoastRefused = false;
+    std::string CoastRefusedFile;
+    FileStamp CoastRefusedStamp;
 
     void Reset() { *this = {}; }
 };

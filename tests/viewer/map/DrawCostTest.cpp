@@ -4,11 +4,13 @@
 
 #include "gui/Picture.h"
 #include "platform/Kovra.h"
+#include "platform/RegularFile.h"
 #include "runtime/Color.h"
 #include "runtime/Convert.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Watchdog.h"
 #include "viewer/map/SharedState.h"
 #include "viewer/map/gencord.h"
 
@@ -19,6 +21,8 @@
 #include <filesystem>
 #include <limits>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -36,7 +40,8 @@ struct Seg {
 
 struct BdmFile {
     std::vector<Seg> segs;
-    std::optional<Long> rawMax; // header's largest count (default: the largest point count)
+    std::optional<Long> rawMax;    // header's largest count (default: the largest point count)
+    std::optional<ViewRec> rawBox; // header's box in radians as written (default: the points')
 };
 
 float rad(double degrees) {
@@ -59,6 +64,12 @@ void writeBdm(const std::string& path, const BdmFile& f) {
         maxCount = std::max(maxCount, static_cast<Long>(seg.points.size()));
     }
     const Long zero = 0;
+    if (f.rawBox) {
+        w = static_cast<float>(f.rawBox->West);
+        e = static_cast<float>(f.rawBox->East);
+        s = static_cast<float>(f.rawBox->South);
+        n = static_cast<float>(f.rawBox->North);
+    }
     for (float v : {w, e, s, n})
         FPutT(h, v, 4);
     FPutT(h, f.rawMax.value_or(maxCount), 4);
@@ -256,7 +267,8 @@ TEST_F(DrawCostTest, TheFileIsReadOnceUntilAnotherIsChosen) {
     ForgetCoastline();
     draw();
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text, "[DrawCoast]");
+    EXPECT_EQ(ui.boxes[0].text,
+              "[DrawCoast] The coastline file " + other + " cannot be read: File not found.");
     EXPECT_TRUE(polylines(pic_).empty());
     EXPECT_TRUE(Coast.CoastCacheFile.empty());
 }
@@ -428,84 +440,92 @@ TEST_F(DrawCostTest, RefusedPointsAreSkippedWithOneMessage) {
     EXPECT_EQ(Coast.CoastCacheFile, Coast.CoastFile);
 }
 
-TEST_F(DrawCostTest, MissingFileFails) {
-    Coast.CoastFile = dir.file("nowhere.bdm");
-    view(0, 40, 0, 40);
-    draw();
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text, "[DrawCoast]");
-    EXPECT_EQ(ui.boxes[0].style, kOkOnly);
-    EXPECT_TRUE(pic_.records().empty());
-}
+// A damaged file, the bytes of what is wrong with it and the text that names it.
+struct DamagedCase {
+    const char* what;
+    BdmFile file;
+    std::uintmax_t truncate;
+    std::string text; // after "[DrawCoast] The coastline file <path> "
+};
 
-// Damaged files take the failure path: the segments before the fault that meet the view are
-// drawn, then one box naming the file and what is wrong with it; no crash, and nothing is held,
-// so the next drawing reads the file again.
-TEST_F(DrawCostTest, DamagedFilesSayWhatIsWrong) {
-    struct Case {
-        const char* what;
-        BdmFile file;
-        std::uintmax_t truncate;
-        std::string text;  // after "[DrawCoast] The coastline file <path> "
-        std::size_t lines; // drawn before the fault
-    };
-    const auto three = threeSegments();
+// Damaged variants of three segments that start at bytes 24, 72 and 112.
+std::vector<DamagedCase> damagedCases(const BdmFile& three) {
     auto with = [&](auto change) {
         BdmFile f = three;
         change(f);
         return f;
     };
-    // The three segments start at bytes 24, 72 and 112.
-    const Case cases[] = {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    return {
         {"count 0", with([](BdmFile& f) { f.segs[1].rawCount = 0; }), 0,
-         "is damaged: segment 2 (at byte 72) gives 0 points, where its header allows 1 to 4.", 1},
+         "is damaged: segment 2 (at byte 72) gives 0 points, where its header allows 1 to 4."},
         {"negative count", with([](BdmFile& f) { f.segs[0].rawCount = -5; }), 0,
-         "is damaged: segment 1 (at byte 24) gives -5 points, where its header allows 1 to 4.", 0},
+         "is damaged: segment 1 (at byte 24) gives -5 points, where its header allows 1 to 4."},
         {"negative count of a skipped segment", with([](BdmFile& f) { f.segs[2].rawCount = -3; }),
-         0, "is damaged: segment 3 (at byte 112) gives -3 points, where its header allows 1 to 4.",
-         2},
+         0, "is damaged: segment 3 (at byte 112) gives -3 points, where its header allows 1 to 4."},
         {"more points than the header allows", with([](BdmFile& f) { f.segs[0].rawCount = 5; }), 0,
-         "is damaged: segment 1 (at byte 24) gives 5 points, where its header allows 1 to 4.", 0},
+         "is damaged: segment 1 (at byte 24) gives 5 points, where its header allows 1 to 4."},
         {"count whose low 16 bits are too large",
          with([](BdmFile& f) { f.segs[0].rawCount = 65536 + 200; }), 0,
-         "is damaged: segment 1 (at byte 24) gives 200 points, where its header allows 1 to 4.", 0},
+         "is damaged: segment 1 (at byte 24) gives 200 points, where its header allows 1 to 4."},
         {"header maximum 0", with([](BdmFile& f) { f.rawMax = 0; }), 0,
          "is damaged: its header gives 0 as the most points of a segment, where 1 to 32767 "
-         "belong.",
-         0},
+         "belong."},
         {"header maximum negative", with([](BdmFile& f) { f.rawMax = 0xFFFF; }), 0,
          "is damaged: its header gives -1 as the most points of a segment, where 1 to 32767 "
-         "belong.",
-         0},
+         "belong."},
         {"header claiming more points than the file holds", with([](BdmFile& f) {
              f.segs[2].rawCount = 30000;
              f.rawMax = 30000;
          }),
          0,
-         "is cut short: segment 3 (at byte 112) gives 30000 points, 240000 bytes, and 32 are left.",
-         2},
+         "is cut short: segment 3 (at byte 112) gives 30000 points, 240000 bytes, and 32 are "
+         "left."},
         {"points of a skipped segment run past the end", three, 8,
-         "is cut short: segment 3 (at byte 112) gives 4 points, 32 bytes, and 24 are left.", 2},
+         "is cut short: segment 3 (at byte 112) gives 4 points, 32 bytes, and 24 are left."},
         {"points of a drawn segment run past the end",
          with([](BdmFile& f) { std::swap(f.segs[0], f.segs[2]); }), 8,
-         "is cut short: segment 3 (at byte 120) gives 3 points, 24 bytes, and 16 are left.", 1},
+         "is cut short: segment 3 (at byte 120) gives 3 points, 24 bytes, and 16 are left."},
         {"short segment header", with([](BdmFile& f) {
              f.segs.push_back({{{1, 1}}});
          }),
-         8 + 12, "is cut short: segment 4 (at byte 168) has 12 of the 24 bytes of its header.", 2},
+         8 + 12, "is cut short: segment 4 (at byte 168) has 12 of the 24 bytes of its header."},
         {"short file header", BdmFile{}, 8,
-         "is cut short: it holds 16 bytes, less than its 24-byte header.", 0},
-        {"point that is not a number", with([](BdmFile& f) {
-             f.segs[1].rawPoint = std::make_pair(std::numeric_limits<float>::quiet_NaN(), 0.1f);
+         "is cut short: it holds 16 bytes, less than its 24-byte header."},
+        {"point that is not a number",
+         with([&](BdmFile& f) { f.segs[1].rawPoint = std::make_pair(nan, 0.1f); }), 0,
+         "is damaged: point 1 of segment 2 (at byte 72) is not a finite number."},
+        {"point that is infinite",
+         with([&](BdmFile& f) { f.segs[0].rawPoint = std::make_pair(0.1f, inf); }), 0,
+         "is damaged: point 1 of segment 1 (at byte 24) is not a finite number."},
+        // A box no view meets would drop its segment, or the whole file, without a word.
+        {"segment box not a number", with([&](BdmFile& f) {
+             f.segs[1].boxRadians = ViewRec{0.5, nan, 0.5, 0.6};
          }),
-         0, "is damaged: point 1 of segment 2 (at byte 72) is not a finite number.", 1},
-        {"point that is infinite", with([](BdmFile& f) {
-             f.segs[0].rawPoint = std::make_pair(0.1f, std::numeric_limits<float>::infinity());
+         0, "is damaged: the box of segment 2 (at byte 72) is not a finite number."},
+        {"box of a skipped segment infinite", with([&](BdmFile& f) {
+             f.segs[2].boxRadians = ViewRec{1.7, 1.9, -inf, 0.3};
          }),
-         0, "is damaged: point 1 of segment 1 (at byte 24) is not a finite number.", 0},
+         0, "is damaged: the box of segment 3 (at byte 112) is not a finite number."},
+        {"header box not a number", with([&](BdmFile& f) {
+             f.rawBox = ViewRec{nan, 2, 0, 1};
+         }),
+         0, "is damaged: the box of its header (at byte 0) is not a finite number."},
+        {"header box of a file within the view not a number", with([&](BdmFile& f) {
+             f.rawBox = ViewRec{0.1, 0.2, 0.1, nan};
+         }),
+         0, "is damaged: the box of its header (at byte 0) is not a finite number."},
     };
+}
+
+// A damaged file is named with what is wrong with it, and nothing of it is drawn, not even the
+// segments before the fault; no crash, nothing held. The user is told once: later drawings of
+// the same file, unchanged, draw no coastline and say nothing.
+TEST_F(DrawCostTest, DamagedFilesSayWhatIsWrong) {
+    const BdmFile three = threeSegments();
     view(0, 40, 0, 40);
-    for (const Case& c : cases) {
+    for (const DamagedCase& c : damagedCases(three)) {
         SCOPED_TRACE(c.what);
         writeBdm(Coast.CoastFile, c.file);
         if (c.truncate) truncateFile(Coast.CoastFile, c.truncate);
@@ -515,9 +535,13 @@ TEST_F(DrawCostTest, DamagedFilesSayWhatIsWrong) {
         EXPECT_EQ(ui.boxes[0].text,
                   "[DrawCoast] The coastline file " + Coast.CoastFile + " " + c.text);
         EXPECT_EQ(ui.boxes[0].style, kOkOnly);
-        EXPECT_EQ(polylines(pic_).size(), c.lines);
+        EXPECT_TRUE(polylines(pic_).empty());
         EXPECT_TRUE(Coast.CoastCacheFile.empty());
         EXPECT_TRUE(Coast.CoastSegDir.empty());
+        EXPECT_TRUE(Coast.CoastPoints.empty());
+        draw();
+        EXPECT_EQ(ui.boxes.size(), 1u) << "said once";
+        EXPECT_TRUE(polylines(pic_).empty());
     }
     // The file was closed every time: it can be replaced, and the replacement is read.
     writeBdm(Coast.CoastFile, three);
@@ -525,6 +549,113 @@ TEST_F(DrawCostTest, DamagedFilesSayWhatIsWrong) {
     draw();
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_EQ(polylines(pic_).size(), 2u);
+}
+
+// What cannot be read as a coastline file at all is named with what is wrong with it, at once:
+// nothing waits on a FIFO without a writer or reads a device without end, and a file beyond
+// the bound of a file read whole is refused before it is read. Said once for each.
+TEST_F(DrawCostTest, FilesThatCannotBeReadAreNamedOnceAndNeverWaitedOn) {
+    const std::string fifo = dir.file("fifo.bdm");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string socketPath = dir.file("s.bdm");
+    const int sock = BindSocketAt(socketPath);
+    ASSERT_GE(sock, 0);
+    std::filesystem::create_directory(dir.path() / "folder.bdm");
+    std::filesystem::create_symlink(kEndlessDevice, dir.path() / "zero.bdm");
+    const std::string locked = dir.file("locked.bdm");
+    writeBdm(locked, threeSegments());
+    ::chmod(locked.c_str(), 0);
+    // A sparse file just past the bound, a header at its start.
+    const std::string huge = dir.file("huge.bdm");
+    writeBdm(huge, threeSegments());
+    const auto hugeSize = static_cast<std::uintmax_t>(kWholeReadLimit) + 1;
+    std::filesystem::resize_file(huge, hugeSize);
+
+    struct Case {
+        std::string file;
+        std::string problem;
+        bool needsNonRoot = false;
+    };
+    const std::string stream = "not a file but a FIFO, socket or device";
+    const Case cases[] = {
+        {fifo, stream},
+        {socketPath, stream},
+        {dir.file("zero.bdm"), stream},
+        {dir.file("folder.bdm"), "a folder, not a file"},
+        {dir.file("missing.bdm"), "File not found"},
+        {dir.file("nofolder/x.bdm"), "Path not found"},
+        {locked, "Permission denied", true},
+        {huge, std::to_string(hugeSize) + " bytes, larger than 256 MB, too large to read"},
+    };
+    view(0, 40, 0, 40);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        if (c.needsNonRoot && ::geteuid() == 0) continue; // root reads every file
+        SetCoastlineFile(c.file);
+        ui.boxes.clear();
+        for (int pass = 0; pass < 3; ++pass)
+            ReturnsWithin(std::chrono::seconds(5), "DrawCoast", [&] { draw(); });
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_EQ(ui.boxes[0].text, "[DrawCoast] The coastline file " + c.file +
+                                        " cannot be read: " + c.problem + ".");
+        EXPECT_EQ(ui.boxes[0].style, kOkOnly);
+        EXPECT_TRUE(polylines(pic_).empty());
+        EXPECT_TRUE(Coast.CoastCacheFile.empty());
+    }
+    ::close(sock);
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+}
+
+// A file found unusable is told again, and read again, once it has changed on disk or the
+// settings name another file; until then the maps go without a coastline and without a word,
+// whatever else lets go of what is held.
+TEST_F(DrawCostTest, AnUnusableFileIsToldAgainOnceItChangesOrAnotherIsNamed) {
+    const std::string first = Coast.CoastFile;
+    const std::string other = dir.file("other.bdm");
+    writeBdm(first, threeSegments());
+    truncateFile(first, 8);
+    writeBdm(other, threeSegments());
+    truncateFile(other, 4);
+    view(0, 40, 0, 40);
+    auto boxesAfterDrawing = [&] {
+        ui.boxes.clear();
+        draw();
+        return ui.boxes.size();
+    };
+    EXPECT_EQ(boxesAfterDrawing(), 1u);
+    EXPECT_EQ(boxesAfterDrawing(), 0u);
+    ForgetCoastline(); // another style
+    EXPECT_EQ(boxesAfterDrawing(), 0u);
+
+    truncateFile(first, 4); // cut shorter: its size changed
+    EXPECT_EQ(boxesAfterDrawing(), 1u);
+    EXPECT_NE(ui.boxes[0].text.find("and 20 are left."), std::string::npos) << ui.boxes[0].text;
+    EXPECT_EQ(boxesAfterDrawing(), 0u);
+
+    SetCoastlineFile(other);
+    EXPECT_EQ(boxesAfterDrawing(), 1u);
+    EXPECT_EQ(ui.boxes[0].text.find("[DrawCoast] The coastline file " + other + " "), 0u);
+    EXPECT_EQ(boxesAfterDrawing(), 0u);
+    SetCoastlineFile(first); // named again, unchanged: told again
+    EXPECT_EQ(boxesAfterDrawing(), 1u);
+
+    // The same size, written anew: another file at the path.
+    std::filesystem::remove(first);
+    EXPECT_EQ(boxesAfterDrawing(), 1u);
+    EXPECT_EQ(ui.boxes[0].text,
+              "[DrawCoast] The coastline file " + first + " cannot be read: File not found.");
+    EXPECT_EQ(boxesAfterDrawing(), 0u);
+    writeBdm(first, threeSegments());
+    EXPECT_EQ(boxesAfterDrawing(), 0u);
+    EXPECT_EQ(polylines(pic_).size(), 2u);
+    EXPECT_EQ(Coast.CoastCacheFile, first);
+
+    // A change of mode is a change too: a file made readable again is read again.
+    SetCoastlineFile(dir.file("folder.bdm"));
+    std::filesystem::create_directory(dir.path() / "folder.bdm");
+    EXPECT_EQ(boxesAfterDrawing(), 1u);
+    ::chmod(dir.file("folder.bdm").c_str(), 0500);
+    EXPECT_EQ(boxesAfterDrawing(), 1u);
 }
 
 } // namespace

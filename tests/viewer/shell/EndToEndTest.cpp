@@ -1221,6 +1221,44 @@ INSTANTIATE_TEST_SUITE_P(
                       GlobalGrid{"TwoAndAHalfBox1", -180, 2.5, 144, 0, "1"}),
     [](const ::testing::TestParamInfo<GlobalGrid>& p) { return std::string(p.param.name); });
 
+// ---- A damaged coastline --------------------------------------------------------------------
+
+// A coastline file cut short is told once in a whole session, not at the load, the map
+// window's opening, "Draw" and every step of ">>" each (an OK to press for every step); the
+// maps are drawn without it. The file written anew is read again, silently.
+class DamagedCoastEndToEndTest : public UserSession {};
+
+TEST_F(DamagedCoastEndToEndTest, IsToldOnceForLoadPlotDrawAndEveryStep) {
+    const std::string dataset = prepareFolder("regular_global.nc", 0);
+    const std::string coast = dir.file("coast.bdm");
+    std::filesystem::resize_file(coast, std::filesystem::file_size(coast) - 4);
+    startAndOpen(dataset, 0, kGridRegular);
+    if (HasFatalFailure()) return;
+    const Texts told{"[DrawCoast] The coastline file " + coast +
+                     " is cut short: segment 1 (at byte 24) gives 3 points, 24 bytes, and 20 are "
+                     "left."};
+    EXPECT_EQ(messages(), told);
+    ASSERT_GE(pickOnly("temp"), 0);
+    order().Command1[0]->click();
+    order().Command6[0]->click();
+    std::vector<std::string> drawn;
+    ui.onDoEvents = [&] {
+        if (!AnimationRunning() || drawn.size() == 3) return;
+        drawn.push_back(stepBox());
+        if (drawn.size() == 3) ReleaseEscOnMap();
+    };
+    order().Command6[1]->click();
+    ui.onDoEvents = {};
+    EXPECT_EQ(drawn, (Texts{" 3", " 4", " 5"}));
+    EXPECT_EQ(messages(), told);
+    EXPECT_TRUE(Coast.CoastCacheFile.empty());
+
+    WriteCoast(coast);
+    order().Command1[0]->click();
+    EXPECT_EQ(messages(), told);
+    EXPECT_EQ(Coast.CoastCacheFile, coast);
+}
+
 // ---- The coastline in every copy -------------------------------------------------------------
 
 // A picture that shows a longitude twice shows its coast twice, as it shows the data twice: the

@@ -114,8 +114,8 @@ TEST_F(StartupTest, AHugeSettingsFileIsRefusedNamingIt) {
     std::filesystem::resize_file(path, std::uintmax_t{4} << 30);
     EXPECT_FALSE(Main({}, dir.path().string()));
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text,
-              "Unable to read INI file\r\n\r\n" + path + ": larger than 256 MB, too large to read");
+    EXPECT_EQ(ui.boxes[0].text, "Unable to read INI file\r\n\r\n" + path +
+                                    ": 4294967296 bytes, larger than 256 MB, too large to read");
     EXPECT_EQ(ui.boxes[0].style, kOkOnly + kCritical);
     EXPECT_EQ(ui.boxes[0].title, path);
     EXPECT_TRUE(ui.fileDialogs.empty());

@@ -258,7 +258,7 @@ TEST_F(BfgdVectorTest, AMeanThatCannotBeWrittenIsReportedAndTheDrawingStands) {
     EXPECT_EQ(DrawBfgdVectorTimed(pic), 4);
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].text,
-              "[DrawBfgdVector] Unable to write " + averagePath() + "\r\n" + ErrorText(75));
+              "[DrawBfgdVector] Unable to write " + averagePath() + "\r\na folder, not a file");
     EXPECT_TRUE(std::filesystem::is_directory(averagePath()));
     EXPECT_EQ(texts().back(), "/Speed Range/ 0 to  5");
     EXPECT_EQ(ui.MousePointer(), kPointerDefault);
