@@ -1,9 +1,10 @@
 // Times netCDF-C's open of DAP2 datasets whose DDS holds many declarations, served by the DAP
 // test server (tools/dapserve on 127.0.0.1, "declare"), beside the open's own fetch of the same
 // DDS with its declarations counted (DapFetchDds), and that fetch beside a plain fetch of the
-// DDS: what the bound on declarations (kDapMostDdsDeclarations) is set from, and what the
-// count costs. Each netCDF-C open runs in a child that is stopped after the limit, since
-// nothing stops it otherwise. Run it on two cores: taskset -c 6,7 dds_open_bench.
+// DDS: what the bounds on declarations and on distinct dimensions (kDapMostDdsDeclarations,
+// kDapMostDdsDimensions) are set from, and what the count costs. Each netCDF-C open runs in a
+// child that is stopped after the limit, since nothing stops it otherwise. Run it on two cores:
+// taskset -c 6,7 dds_open_bench.
 // Usage: dds_open_bench [limit seconds] [shape:declarations[:bytes] ...]
 #include "common/NcHttp.h"
 #include "kelvadlib/DapBatch.h"
@@ -94,7 +95,9 @@ int main(int argc, char** argv) {
     if (cases.empty()) {
         for (const char* c : {"arrays:10000", "arrays:20000", "arrays:28000", "arrays:32000",
                               "arrays:34000", "arrays:40000", "grids:20000", "grids:32000",
-                              "structure:32000", "arrays:1000:66000000"})
+                              "structure:32000", "own:1600", "own:2500", "own:3000",
+                              "owngrids:4000", "owngrids:5000", "owngrids:6000",
+                              "arrays:1000:66000000", "own:1200000"})
             cases.push_back(parsed(c));
     }
     // Our time-outs, as the program has them, for netCDF-C's requests and ours.
@@ -105,10 +108,12 @@ int main(int argc, char** argv) {
     cpu_set_t cores;
     CPU_ZERO(&cores);
     const int ncores = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 0;
-    std::printf("netCDF-C's open of a DDS of many declarations, on %d cores; the bound is %zu\n",
-                ncores, kDapMostDdsDeclarations);
-    std::printf("%-10s %8s %10s %9s %10s %9s %9s %9s\n", "shape", "declared", "bytes",
-                "netCDF s", "s/(N/1e4)^2", "count s", "fetch s", "count/fetch");
+    std::printf("netCDF-C's open of a DDS of many declarations, on %d cores; the bounds are %zu "
+                "declarations, %zu dimensions\n",
+                ncores, kDapMostDdsDeclarations, kDapMostDdsDimensions);
+    std::printf("%-10s %8s %8s %10s %9s %10s %10s %9s %9s %9s\n", "shape", "declared", "dims",
+                "bytes", "netCDF s", "s/(N/1e4)^2", "s/(D/1e3)^3", "count s", "fetch s",
+                "count/fetch");
     for (const Case& c : cases) {
         server.declare(c.declarations, c.shape, c.bytes);
         double counted = 0, plain = 0;
@@ -116,6 +121,7 @@ int main(int argc, char** argv) {
         fetches(url, counted, plain, count);
         const double open = netcdfOpen(url, limit);
         const double n = static_cast<double>(count.declarations()) / 1e4;
+        const double d = static_cast<double>(count.dimensions()) / 1e3;
         char openText[32];
         if (open >= 0)
             std::snprintf(openText, sizeof openText, "%9.1f", open);
@@ -123,9 +129,10 @@ int main(int argc, char** argv) {
             std::snprintf(openText, sizeof openText, ">%8.0f", -open);
         else
             std::snprintf(openText, sizeof openText, "%9s", "failed");
-        std::printf("%-10s %8zu %10zu %s %10.3f %9.3f %9.3f %9.2f\n", c.shape.c_str(),
-                    count.declarations(), count.bytes(), openText, open > 0 ? open / (n * n) : 0.0,
-                    counted, plain, counted / plain);
+        std::printf("%-10s %8zu %8zu %10zu %s %10.3f %10.3f %9.3f %9.3f %9.2f\n", c.shape.c_str(),
+                    count.declarations(), count.dimensions(), count.bytes(), openText,
+                    open > 0 ? open / (n * n) : 0.0, open > 0 ? open / (d * d * d) : 0.0, counted,
+                    plain, counted / plain);
         std::fflush(stdout);
     }
     server.answer();

@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cfloat>
 #include <charconv>
@@ -13,8 +14,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <string_view>
 #include <type_traits>
 
 namespace {
@@ -596,8 +599,21 @@ bool DecodeDataDds(const std::string& body, std::map<std::string, DapSlab>& out,
 
 namespace {
 
-// What a byte of a DDS is to the declaration count: part of a word, a blank, or a mark.
-enum class DdsByte : unsigned char { Word, Blank, Open, Close, End, Comment, LineEnd, Mark };
+// What a byte of a DDS is to the count of its declarations and dimensions: part of a word, a
+// blank, or a mark.
+enum class DdsByte : unsigned char {
+    Word,
+    Blank,
+    Open,
+    Close,
+    End,
+    Comment,
+    LineEnd,
+    DimensionOpen,
+    DimensionClose,
+    Equals,
+    Mark,
+};
 
 struct DdsBytes {
     DdsByte of[256];
@@ -606,8 +622,10 @@ struct DdsBytes {
             of[c] = DdsByte::Word;
         for (const char c : {' ', '\t', '\r', '\v', '\f'})
             of[static_cast<unsigned char>(c)] = DdsByte::Blank;
-        for (const char c : {'[', ']', '=', ':'})
-            of[static_cast<unsigned char>(c)] = DdsByte::Mark;
+        of[static_cast<unsigned char>(':')] = DdsByte::Mark;
+        of[static_cast<unsigned char>('[')] = DdsByte::DimensionOpen;
+        of[static_cast<unsigned char>(']')] = DdsByte::DimensionClose;
+        of[static_cast<unsigned char>('=')] = DdsByte::Equals;
         of[static_cast<unsigned char>('{')] = DdsByte::Open;
         of[static_cast<unsigned char>('}')] = DdsByte::Close;
         of[static_cast<unsigned char>(';')] = DdsByte::End;
@@ -618,6 +636,53 @@ struct DdsBytes {
 constexpr DdsBytes kDdsBytes;
 
 } // namespace
+
+void DdsDeclarationCount::wordEnds() {
+    gridWord_ = wordLength_ == 4 && std::memcmp(word_, "grid", 4) == 0;
+    wordLength_ = 0;
+    if (!inDimension_)
+        variable_.swap(wordText_);
+    else
+        (sized_ ? dimensionSize_ : dimensionName_).swap(wordText_);
+    wordText_.clear();
+}
+
+void DdsDeclarationCount::dimensionEnds() {
+    inDimension_ = false;
+    // A grid's array has the dimensions of its maps, counted with them.
+    if (gridDepth_ != 0 && gridArray_) return;
+    if (!sized_ && gridDepth_ == 0) {
+        ++anonymous_;
+        return;
+    }
+    // The name and the size, as one hash: two that meet by chance count one dimension less.
+    const std::string& name = sized_ ? dimensionName_ : variable_;
+    const std::string& size = sized_ ? dimensionSize_ : dimensionName_;
+    const std::hash<std::string_view> hash;
+    std::uint64_t key = hash(name) * 0x9E3779B97F4A7C15ull ^ hash(size);
+    key += key == 0; // 0 marks a free place
+    // A flat table of twice the places or more, looked along from the key's own place.
+    if (2 * (namedCount_ + 1) > named_.size()) {
+        std::vector<std::uint64_t> was(std::max<std::size_t>(1024, 2 * named_.size()), 0);
+        was.swap(named_);
+        namedCount_ = 0;
+        for (const std::uint64_t k : was)
+            if (k != 0) placeNamed(k);
+    }
+    placeNamed(key);
+}
+
+void DdsDeclarationCount::placeNamed(std::uint64_t key) {
+    const std::size_t mask = named_.size() - 1;
+    for (std::size_t at = (key * 0x9E3779B97F4A7C15ull) >> 20 & mask;; at = (at + 1) & mask) {
+        if (named_[at] == key) return;
+        if (named_[at] == 0) {
+            named_[at] = key;
+            ++namedCount_;
+            return;
+        }
+    }
+}
 
 void DdsDeclarationCount::feed(const char* data, std::size_t n) {
     bytes_ += n;
@@ -631,13 +696,23 @@ void DdsDeclarationCount::feed(const char* data, std::size_t n) {
         if (kind == DdsByte::Word) {
             if (wordLength_ < sizeof word_) word_[wordLength_] = static_cast<char>(std::tolower(c));
             ++wordLength_;
+            wordText_ += static_cast<char>(c);
             continue;
         }
-        if (wordLength_ > 0) {
-            gridWord_ = wordLength_ == 4 && std::memcmp(word_, "grid", 4) == 0;
-            wordLength_ = 0;
-        }
+        if (wordLength_ > 0) wordEnds();
         switch (kind) {
+        case DdsByte::DimensionOpen:
+            inDimension_ = true;
+            sized_ = false;
+            dimensionName_.clear();
+            dimensionSize_.clear();
+            continue;
+        case DdsByte::Equals:
+            sized_ = inDimension_;
+            continue;
+        case DdsByte::DimensionClose:
+            if (inDimension_) dimensionEnds();
+            continue;
         case DdsByte::Open:
             ++depth_;
             // A grid holds no grid: its members are arrays alone.
@@ -836,10 +911,18 @@ DapGet DapFetchDds(const std::string& url, std::string& why, double stallSeconds
     into.limit = kDapMostDdsBytes;
     into.stallSeconds = stallSeconds;
     const DapGet got = bodyGet(url + ".dds", into, why);
-    if (got != DapGet::Ok || count.declarations() <= kDapMostDdsDeclarations) return got;
-    why = std::to_string(count.declarations()) + " declarations in " +
-          std::to_string(count.bytes()) + " bytes";
-    return DapGet::TooMany;
+    if (got != DapGet::Ok) return got;
+    if (count.declarations() > kDapMostDdsDeclarations) {
+        why = std::to_string(count.declarations()) + " declarations in " +
+              std::to_string(count.bytes()) + " bytes";
+        return DapGet::TooMany;
+    }
+    if (count.dimensions() > kDapMostDdsDimensions) {
+        why = std::to_string(count.dimensions()) + " dimensions in " +
+              std::to_string(count.bytes()) + " bytes";
+        return DapGet::TooManyDimensions;
+    }
+    return DapGet::Ok;
 }
 
 namespace {

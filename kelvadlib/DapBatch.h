@@ -79,6 +79,7 @@ enum class DapGet {
     NoEnd,    // bytes kept coming until the HTTP time-out ran out
     Cut,      // the transfer ended before the body had the length it declared
     TooMany,  // a DDS of more declarations than netCDF-C reads in reasonable time
+    TooManyDimensions, // a DDS of more distinct dimensions than it reads in reasonable time
 };
 
 // GET url with the HTTP settings that netCDF-C takes from its rc files (time-outs,
@@ -100,22 +101,44 @@ constexpr std::size_t kDapMostDdsBytes = std::size_t{64} << 20;
 // dataset's coordinate variables again: a grid of three maps costs netCDF-C as much as one and
 // a half variables). "#" to the end of a line is a comment, as netCDF-C reads it. Text that is
 // no DDS gives a count of no meaning.
+//
+// Its distinct dimensions are counted too, as netCDF-C makes them, for it builds a dataset in a
+// time that grows with the cube of their number: a named one ("[lat = 180]") is one dimension
+// wherever the same name and size meet again; an anonymous one ("[180]") is one of its
+// variable's own, but in a grid, whose array takes its maps' dimensions, the one of its map's
+// name and size.
 class DdsDeclarationCount {
 public:
     void feed(const char* data, std::size_t n);
     std::size_t declarations() const { return declarations_; }
+    std::size_t dimensions() const { return namedCount_ + anonymous_; }
     std::size_t bytes() const { return bytes_; }
 
 private:
+    void wordEnds();
+    void dimensionEnds();
+    void placeNamed(std::uint64_t key);
+
     std::size_t depth_ = 0;         // braces open
     std::size_t gridDepth_ = 0;     // the depth of the grid's brace inside one, else 0
     bool gridArray_ = false;        // the grid's array is still to end
     char word_[8] = {};             // the start of the word being read, lower-cased
     std::size_t wordLength_ = 0;    // its whole length
+    std::string wordText_;          // the whole word being read
     bool gridWord_ = false;         // the last word before a mark was "grid"
     bool comment_ = false;
     std::size_t declarations_ = 0;
     std::size_t bytes_ = 0;
+    // Within "[...]": the words before and after its "=" (a size alone is before).
+    bool inDimension_ = false;
+    bool sized_ = false;
+    std::string dimensionName_;
+    std::string dimensionSize_;
+    std::string variable_;          // the last word outside "[...]": the name of the variable
+    // The named dimensions, a hash of name and size each, in a table of open places (0).
+    std::vector<std::uint64_t> named_;
+    std::size_t namedCount_ = 0;
+    std::size_t anonymous_ = 0;
 };
 
 // netCDF-C takes about a minute on two cores to open a dataset whose DDS holds this many
@@ -123,11 +146,19 @@ private:
 // long for 40,000; nothing stops it meanwhile).
 constexpr std::size_t kDapMostDdsDeclarations = 32000;
 
+// netCDF-C takes about a minute on two cores to open a dataset whose DDS declares this many
+// distinct dimensions, however few its declarations (bench/dds_open_bench: 23 s for 2,000
+// arrays of two dimensions of their own, 46 s for 2,500, 87 s for 3,000; 58 s for 2,500 grids
+// of two maps of their own). Variables over a few shared dimensions cost it nothing more.
+constexpr std::size_t kDapMostDdsDimensions = 5000;
+
 // GET of the DDS of the DAP2 dataset at url (as DapDatasetUrl gives it), bounded as
-// DapHttpGet is by kDapMostDdsBytes and stallSeconds, its declarations counted into count as
-// it comes (and the text not kept). A whole DDS of more than kDapMostDdsDeclarations is
-// TooMany. Made before netCDF-C is given the URL, whose client takes a DDS of any length for
-// as long as the server sends it, and then works on it for as long as its declarations take.
+// DapHttpGet is by kDapMostDdsBytes and stallSeconds, its declarations and dimensions counted
+// into count as it comes (and the text not kept). A whole DDS of more than
+// kDapMostDdsDeclarations is TooMany; one of more distinct dimensions than
+// kDapMostDdsDimensions TooManyDimensions. Made before netCDF-C is given the URL, whose client
+// takes a DDS of any length for as long as the server sends it, and then works on it for as
+// long as its declarations and dimensions take.
 DapGet DapFetchDds(const std::string& url, std::string& why, double stallSeconds,
                    DdsDeclarationCount& count);
 

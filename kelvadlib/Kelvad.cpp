@@ -20,6 +20,14 @@ double noAnswerAfter(const NcHttpTimeouts& t) {
     return shortest > 0 ? shortest - 0.5 : 0;
 }
 
+// The refusal of a DDS that holds more of what than netCDF-C opens in reasonable time.
+std::string tooMuchForNetcdf(const char* verb, std::size_t n, const char* what, std::size_t bytes,
+                             std::size_t bound) {
+    return std::string("The server's DDS ") + verb + " " + std::to_string(n) + " " + what +
+           " in " + std::to_string(bytes) + " bytes: more than the " + std::to_string(bound) +
+           " that netCDF can open in reasonable time";
+}
+
 } // namespace
 
 Kelvad::Kelvad() {
@@ -62,10 +70,12 @@ int Kelvad::OpenDataset(const std::string& name, int& id, ClassicLayout& layout)
             break;
         case DapGet::TooMany:
             // netCDF-C would take hours over it, and could not be stopped.
-            refused = "The server's DDS holds " + std::to_string(dds.declarations()) +
-                      " declarations in " + std::to_string(dds.bytes()) +
-                      " bytes: more than the " + std::to_string(kDapMostDdsDeclarations) +
-                      " that netCDF can open in reasonable time";
+            refused = tooMuchForNetcdf("holds", dds.declarations(), "declarations", dds.bytes(),
+                                       kDapMostDdsDeclarations);
+            break;
+        case DapGet::TooManyDimensions:
+            refused = tooMuchForNetcdf("declares", dds.dimensions(), "dimensions", dds.bytes(),
+                                       kDapMostDdsDimensions);
             break;
         case DapGet::NoAnswer:
             // netCDF-C would wait as long again. The caller's time says that the server did

@@ -88,10 +88,11 @@ public:
     bool VarInRange(Long nNc, Long nvar) const;
     // Opens dataset name for reading (NcOpenChecked). A DAP2 URL's DDS is asked for first, with
     // a request of our own bounded in length (kDapMostDdsBytes) and time: a server that sends a
-    // DDS without end, cut short or not at all, or one of more declarations than netCDF-C reads
-    // in reasonable time (kDapMostDdsDeclarations), is refused here (kNcFileRefused, the reason
-    // noted for NcErrorText) rather than met inside netCDF-C, which takes a DDS of any length
-    // for as long as the server sends it. One request more than netCDF-C's own.
+    // DDS without end, cut short or not at all, or one of more declarations or distinct
+    // dimensions than netCDF-C reads in reasonable time (kDapMostDdsDeclarations,
+    // kDapMostDdsDimensions), is refused here (kNcFileRefused, the reason noted for
+    // NcErrorText) rather than met inside netCDF-C, which takes a DDS of any length for as long
+    // as the server sends it. One request more than netCDF-C's own.
     int OpenDataset(const std::string& name, int& id, ClassicLayout& layout);
     // The open of URL name took openSeconds and gave a header without any attribute: when that
     // is the HTTP time-out, the server did not send them, and the slot's openNote says so.

@@ -303,37 +303,81 @@ TEST(DapBatch, AnswerWithFewerValuesThanTheHeaderDeclaresFallsShort) {
     }
 }
 
-// The declarations of a DDS as netCDF-C pays for them, however its text is cut into pieces.
-TEST(DapBatch, DeclarationsOfADdsAreCountedAsTheyCome) {
+// The declarations and the distinct dimensions of a DDS as netCDF-C pays for them, however its
+// text is cut into pieces.
+TEST(DapBatch, DeclarationsAndDimensionsOfADdsAreCountedAsTheyCome) {
     const std::string grid = "    GRID {\n      ARRAY:\n        Float32 g[t = 2][y = 3];\n"
                              "      MAPS:\n        Float64 t[t = 2];\n        Float64 y[y = 3];\n"
                              "    } g;\n";
+    // The dimensions netCDF-C's DAP2 client makes of it, 15: lat, lon, lon_1 (5), k, time, t,
+    // t_1 (9), h_1, and the anonymous w_0, w_1, x_0, x_1, z_0, q_1, s.n_0.
+    const std::string mixed = "Dataset {\n"
+                              "    Float32 u[lat = 3][lon = 4];\n"
+                              "    Float32 v[lat = 3][lon = 5];\n"
+                              "    Float32 w[3][4];\n"
+                              "    Float32 x[3][4];\n"
+                              "    Float32 y[lat=3];\n"
+                              "    Float32 z[7];\n"
+                              "    Float32 q[time = 2][7];\n"
+                              "    Structure {\n"
+                              "        Float32 m[lat = 3][k = 2];\n"
+                              "        Float32 n[6];\n"
+                              "    } s;\n"
+                              "    Grid {\n     Array:\n        Float32 g[t = 2][lat = 3];\n"
+                              "     Maps:\n        Float64 t[t = 2];\n"
+                              "        Float32 lat[lat = 3];\n"
+                              "    } g;\n"
+                              "    Grid {\n     Array:\n        Float32 h[t = 9][9];\n"
+                              "     Maps:\n        Float64 t[t = 9];\n        Float32 h_1[9];\n"
+                              "    } h;\n"
+                              "} d;\n";
+    // Two grids of anonymous dimensions share their maps' (netCDF-C: mx, my), and the variable
+    // named as the one map and of its size shares it too.
+    const std::string anonymousGrids =
+        "Dataset {\n"
+        "    Grid {\n     Array:\n        Float32 g1[2][3];\n"
+        "     Maps:\n        Float64 mx[2];\n        Float32 my[3];\n    } g1;\n"
+        "    Grid {\n     Array:\n        Float32 g2[2][3];\n"
+        "     Maps:\n        Float64 mx[2];\n        Float32 my[3];\n    } g2;\n"
+        "    Float32 mx[mx = 2];\n"
+        "} d;\n";
     struct Case {
         const char* what;
         std::string dds;
         std::size_t declarations;
+        std::size_t dimensions;
     };
     const Case cases[] = {
-        {"variables", "Dataset {\n    Float32 a[x = 3];\n    Int16 b;\n} d.nc;\n", 2},
-        {"blanks between them", "Dataset {" + std::string(100000, ' ') + "Int16 b ;\n\t} d;", 1},
-        {"a grid and its array, not its maps", "Dataset {\n" + grid + "} d;\n", 2},
+        {"variables", "Dataset {\n    Float32 a[x = 3];\n    Int16 b;\n} d.nc;\n", 2, 1},
+        {"blanks between them", "Dataset {" + std::string(100000, ' ') + "Int16 b ;\n\t} d;", 1, 0},
+        {"a grid and its array, not its maps", "Dataset {\n" + grid + "} d;\n", 2, 2},
         {"a structure and its members",
-         "Dataset {\n    Structure {\n        Int32 n;\n        Float64 x;\n    } s;\n} d;", 3},
+         "Dataset {\n    Structure {\n        Int32 n;\n        Float64 x;\n    } s;\n} d;", 3, 0},
         {"a sequence and its members",
-         "Dataset {\n    Sequence {\n        Int32 n;\n        String s;\n    } q;\n} d;", 3},
+         "Dataset {\n    Sequence {\n        Int32 n;\n        String s;\n    } q;\n} d;", 3, 0},
         {"a grid in a structure, and the member after it",
-         "Dataset {\n  Structure {\n" + grid + "    Int32 n;\n  } s;\n  Byte b;\n} d;", 5},
+         "Dataset {\n  Structure {\n" + grid + "    Int32 n[t = 2];\n  } s;\n  Byte b;\n} d;", 5,
+         2},
         {"comments, as netCDF-C skips them",
-         "# made; by; hand;\nDataset {\n    Int16 a; # a; b;\n    Int16 b;#;\n} d;#;\n", 2},
+         "# made; [by = 1]; hand;\nDataset {\n    Int16 a[x = 1]; # a; b[y = 2];\n    Int16 "
+         "b;#;\n} d;#;\n",
+         2, 1},
         {"variables named as the kinds",
-         "Dataset {\n    Float32 grid[grid = 2];\n    Int32 Structure;\n    Byte b;\n} d;", 3},
-        {"no DDS", "<html>an error; a page;</html>", 0},
+         "Dataset {\n    Float32 grid[grid = 2];\n    Int32 Structure;\n    Byte b;\n} d;", 3, 1},
+        {"named dimensions once, anonymous ones each its own", mixed, 14, 15},
+        {"a grid's anonymous dimensions by its maps' names", anonymousGrids, 5, 2},
+        {"long names, of the same start",
+         "Dataset {\n    Float32 a[" + std::string(300, 'n') + "x = 2][" + std::string(300, 'n') +
+             "y = 2];\n    Float32 b[" + std::string(300, 'n') + "x = 2];\n} d;",
+         2, 2},
+        {"no DDS", "<html>an error; a page;</html>", 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DdsDeclarationCount whole;
         whole.feed(c.dds.data(), c.dds.size());
         EXPECT_EQ(whole.declarations(), c.declarations);
+        EXPECT_EQ(whole.dimensions(), c.dimensions);
         EXPECT_EQ(whole.bytes(), c.dds.size());
         // Cut in two at every place (the long case at a few), and byte by byte.
         const std::size_t step = c.dds.size() > 1000 ? 997 : 1;
@@ -342,10 +386,12 @@ TEST(DapBatch, DeclarationsOfADdsAreCountedAsTheyCome) {
             two.feed(c.dds.data(), cut);
             two.feed(c.dds.data() + cut, c.dds.size() - cut);
             ASSERT_EQ(two.declarations(), c.declarations) << "cut at " << cut;
+            ASSERT_EQ(two.dimensions(), c.dimensions) << "cut at " << cut;
         }
         DdsDeclarationCount bytes;
         for (const char ch : c.dds)
             bytes.feed(&ch, 1);
         EXPECT_EQ(bytes.declarations(), c.declarations);
+        EXPECT_EQ(bytes.dimensions(), c.dimensions);
     }
 }

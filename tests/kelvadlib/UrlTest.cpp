@@ -412,6 +412,61 @@ TEST_F(OpenRequests, ADdsOfTooManyDeclarationsIsRefusedBeforeNetcdfIsGivenIt) {
     EXPECT_EQ(k->Initialize(server_->url("few.nc")), 1) << k->ErrorMessage();
 }
 
+// A DDS of fewer declarations than the bound but more distinct dimensions than netCDF-C reads in
+// reasonable time is refused the same way, on the count of its dimensions; one of as many as
+// the bound, or of many variables over a few shared dimensions, is taken.
+TEST_F(OpenRequests, ADdsOfTooManyDimensionsIsRefusedBeforeNetcdfIsGivenIt) {
+    struct Answer {
+        ~Answer() { server_->answer(); }
+    } answerAgain;
+    const std::string url = server_->url("own.nc");
+    struct Case {
+        std::size_t n;
+        const char* shape;
+        std::size_t dimensions;
+        DapGet got;
+    };
+    // Arrays of two dimensions of their own; grids of two maps of their own (a grid two
+    // declarations, its maps' dimensions two).
+    const Case cases[] = {
+        {kDapMostDdsDimensions / 2, "own", kDapMostDdsDimensions, DapGet::Ok},
+        {kDapMostDdsDimensions / 2 + 1, "own", kDapMostDdsDimensions + 2,
+         DapGet::TooManyDimensions},
+        {kDapMostDdsDimensions, "owngrids", kDapMostDdsDimensions, DapGet::Ok},
+        {kDapMostDdsDimensions + 2, "owngrids", kDapMostDdsDimensions + 2,
+         DapGet::TooManyDimensions},
+        {28000, "arrays", 3, DapGet::Ok},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.n) + " " + c.shape);
+        server_->declare(c.n, c.shape);
+        std::string why;
+        DdsDeclarationCount count;
+        EXPECT_EQ(DapFetchDds(url, why, 30, count), c.got) << why;
+        EXPECT_EQ(count.declarations(), c.n);
+        EXPECT_EQ(count.dimensions(), c.dimensions);
+    }
+
+    const std::size_t n = kDapMostDdsDimensions / 2 + 1;
+    server_->declare(n, "own");
+    std::unique_ptr<IKelvad> k(CreateKelvad());
+    const std::size_t before = requestsFor("own.nc").size();
+    EXPECT_EQ(k->Initialize(url), -1);
+    const std::string message = k->ErrorMessage();
+    const std::string lead = "The server's DDS declares " + std::to_string(2 * n) +
+                             " dimensions in ";
+    const std::string bound = " bytes: more than the " + std::to_string(kDapMostDdsDimensions) +
+                              " that netCDF can open in reasonable time";
+    EXPECT_EQ(message.rfind(lead, 0), 0u) << message;
+    EXPECT_NE(message.find(bound), std::string::npos) << message;
+    EXPECT_TRUE(message.ends_with("Unable to open " + url)) << message;
+    // Our own request for the DDS alone: none of netCDF-C's.
+    const std::vector<std::string> all = requestsFor("own.nc");
+    EXPECT_EQ(
+        std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
+        (std::vector<std::string>{".dds"}));
+}
+
 } // namespace
 
 // A field of 600 x 400: more values than the reads take at a time from a local file.

@@ -26,8 +26,8 @@
 // without end (fast, or a declaration every tenth of a second); cutData(declared) cuts data
 // answers in their values (with the length they declared: the transfer ends short; without:
 // the values end early in a whole transfer). declare(n, shape, bytes) answers every DDS request
-// with a made-up DDS of n declarations ("arrays", "grids" or "structure"), blanks added up to
-// bytes, and every DAS request with an empty DAS, until answer().
+// with a made-up DDS of n declarations ("arrays", "grids", "structure", "own" or "owngrids"),
+// blanks added up to bytes, and every DAS request with an empty DAS, until answer().
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>

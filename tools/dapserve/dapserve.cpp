@@ -51,7 +51,9 @@
 // makes it answer every DDS request with a DDS of n declarations, blanks added up to bytes in
 // all, and every DAS request with an empty DAS, whatever the file named, until "answer". The
 // shape: "arrays" (the default; float time x lat x lon arrays), "grids" (n / 2 such arrays as
-// grids with their three maps) or "structure" (one structure of n - 1 float members).
+// grids with their three maps), "structure" (one structure of n - 1 float members), "own" (n
+// y x x arrays, each with two dimensions of its own) or "owngrids" (n / 2 such arrays as grids
+// with their two maps).
 //
 // One request at a time, one request per connection (HTTP/1.0 style, "Connection: close").
 // The netCDF->DAP2 mapping is in NcDap.cpp; libdap's server library builds the responses
@@ -305,7 +307,17 @@ std::string declaredDds(const Declared& d) {
     }
     for (std::size_t made = 0; made < d.n && d.shape != "structure"; ++made) {
         // A grid is two declarations, itself and its array.
-        if (d.shape == "grids" && d.n - made >= 2) {
+        if (d.shape == "own") {
+            std::snprintf(line, sizeof line,
+                          "    Float32 v%07zu[y%07zu = 100][x%07zu = 100];\n", made, made, made);
+        } else if (d.shape == "owngrids" && d.n - made >= 2) {
+            std::snprintf(line, sizeof line,
+                          "    Grid {\n      Array:\n        Float32 v%07zu[y%07zu = 100][x%07zu "
+                          "= 100];\n      Maps:\n        Float32 y%07zu[y%07zu = 100];\n"
+                          "        Float32 x%07zu[x%07zu = 100];\n    } v%07zu;\n",
+                          made, made, made, made, made, made, made, made);
+            ++made;
+        } else if (d.shape == "grids" && d.n - made >= 2) {
             std::snprintf(line, sizeof line,
                           "    Grid {\n      Array:\n        Float32 v%07zu[time = 10][lat = "
                           "100][lon = 100];\n      Maps:\n        Float64 time[time = 10];\n"
