@@ -369,8 +369,10 @@ private:
         if (n > 0) NcCheck(nc_get_var_double(src.id(), timeVar_, held.data()), "nc_get_var_double");
         targetFill_ = FillOf(src.id(), timeVar_);
         heldMissing_.assign(n, false);
+        if (n == 0) return held;
+        const MaskedValues marks(src.id(), timeVar_);
         for (std::size_t r = 0; r < n; ++r)
-            heldMissing_[r] = MarkedMissing(src.id(), timeVar_, held[r]);
+            heldMissing_[r] = marks.masked(held[r]);
         return held;
     }
 
