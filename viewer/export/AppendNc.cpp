@@ -292,9 +292,8 @@ private:
         if (!timeConversion(offset, scale, why)) refuse(why);
         const Long n = sd_.countSub(recordPos_);
         if (sd_.nTimeSub != n) throw RuntimeError(err::InvalidCall);
-        std::vector<Long> positions;
-        for (Long i = 1; i <= n; ++i)
-            positions.push_back(sd_.startSub(recordPos_) + (i - 1) * sd_.strideSub(recordPos_));
+        // The record dimension is the source's time axis (prepareSteps): its cut gives the steps.
+        const std::vector<Long> positions = TimePositions(nc_, sd_);
         const StepTimes steps(nc_, positions,
                               std::vector<double>(sd_.timeSub.data(), sd_.timeSub.data() + n));
         steps.refuseNoTime(kWho, "Nothing was appended.");
