@@ -292,9 +292,8 @@ private:
         if (!timeConversion(offset, scale, why)) refuse(why);
         const Long n = sd_.countSub(recordPos_);
         if (sd_.nTimeSub != n) throw RuntimeError(err::InvalidCall);
-        std::vector<Long> positions;
-        for (Long i = 1; i <= n; ++i)
-            positions.push_back(sd_.startSub(recordPos_) + (i - 1) * sd_.strideSub(recordPos_));
+        // The record dimension is the source's time axis (prepareSteps): its cut gives the steps.
+        const std::vector<Long> positions = TimePositions(nc_, sd_);
         const StepTimes steps(nc_, positions,
                               std::vector<double>(sd_.timeSub.data(), sd_.timeSub.data() + n));
         steps.refuseNoTime(kWho, "Nothing was appended.");
@@ -369,8 +368,10 @@ private:
         if (n > 0) NcCheck(nc_get_var_double(src.id(), timeVar_, held.data()), "nc_get_var_double");
         targetFill_ = FillOf(src.id(), timeVar_);
         heldMissing_.assign(n, false);
+        if (n == 0) return held;
+        const MaskedValues marks(src.id(), timeVar_);
         for (std::size_t r = 0; r < n; ++r)
-            heldMissing_[r] = MarkedMissing(src.id(), timeVar_, held[r]);
+            heldMissing_[r] = marks.masked(held[r]);
         return held;
     }
 

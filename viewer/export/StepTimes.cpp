@@ -107,21 +107,24 @@ double FillOf(int ncid, int var) {
     return NcTypeFill(typeOf(ncid, var));
 }
 
-bool MarkedMissing(int ncid, int var, double stored) {
-    const nc_type type = typeOf(ncid, var);
+MaskedValues::MaskedValues(int ncid, int var) : type_(typeOf(ncid, var)) {
     const std::vector<double> fill = numberAtt(ncid, var, "_FillValue");
-    if (sameIn(type, stored, fill.empty() ? NcTypeFill(type) : fill[0])) return true;
-    for (const double m : numberAtt(ncid, var, "missing_value"))
-        if (sameIn(type, stored, m)) return true;
-    if (!std::isfinite(stored)) return false;
-    double lo = -std::numeric_limits<double>::infinity(), hi = -lo;
+    fill_ = fill.empty() ? NcTypeFill(type_) : fill[0];
+    missing_ = numberAtt(ncid, var, "missing_value");
     if (const std::vector<double> range = numberAtt(ncid, var, "valid_range"); range.size() >= 2) {
-        lo = range[0];
-        hi = range[1];
+        lo_ = range[0];
+        hi_ = range[1];
     }
-    if (const std::vector<double> v = numberAtt(ncid, var, "valid_min"); !v.empty()) lo = v[0];
-    if (const std::vector<double> v = numberAtt(ncid, var, "valid_max"); !v.empty()) hi = v[0];
-    return stored < lo || stored > hi;
+    if (const std::vector<double> v = numberAtt(ncid, var, "valid_min"); !v.empty()) lo_ = v[0];
+    if (const std::vector<double> v = numberAtt(ncid, var, "valid_max"); !v.empty()) hi_ = v[0];
+}
+
+bool MaskedValues::masked(double stored) const {
+    if (sameIn(type_, stored, fill_)) return true;
+    for (const double m : missing_)
+        if (sameIn(type_, stored, m)) return true;
+    if (!std::isfinite(stored)) return false;
+    return stored < lo_ || stored > hi_;
 }
 
 std::string TimeValueText(double t) {
@@ -145,10 +148,11 @@ StepTimes::StepTimes(IKelvad& nc, std::vector<Long> positions, const std::vector
     const int var = static_cast<int>(tv - 1);
     name_ = nc.variName(tv, 1);
     units_ = textAtt(main.id(), var, "units");
+    const MaskedValues marks(main.id(), var);
     for (std::size_t i = 0; i < n; ++i) {
         if (axis.names(times[i])) continue;
         stored_[i] = storedAt(main.id(), var, positions_[i]);
-        const bool missing = std::isnan(times[i]) && MarkedMissing(main.id(), var, stored_[i]);
+        const bool missing = std::isnan(times[i]) && marks.masked(stored_[i]);
         kinds_[i] = missing ? StepTime::Missing : StepTime::NoTime;
     }
 }

@@ -14,6 +14,7 @@
 #include "runtime/Types.h"
 
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -50,10 +51,22 @@ private:
 // _FillValue, else its first missing_value, else the default fill of its type.
 double FillOf(int ncid, int var);
 
-// Whether the stored value of variable var of ncid is one that netCDF readers mask: its fill
-// (FillOf's _FillValue, or the type's default without one), a missing_value, or a value outside
-// its valid limits. Compared in the variable's own type; a NaN fill marks NaN.
-bool MarkedMissing(int ncid, int var, double stored);
+// The stored values of variable var of ncid that netCDF readers mask: its fill (FillOf's
+// _FillValue, or the type's default without one), a missing_value, or a value outside its valid
+// limits. Compared in the variable's own type; a NaN fill marks NaN. The attributes are read
+// once, for every value asked of.
+class MaskedValues {
+public:
+    MaskedValues(int ncid, int var);
+    bool masked(double stored) const;
+
+private:
+    int type_;
+    double fill_ = 0;
+    std::vector<double> missing_;
+    double lo_ = -std::numeric_limits<double>::infinity();
+    double hi_ = std::numeric_limits<double>::infinity();
+};
 
 // A time value as the writers' messages show it: its Str form, and " NaN", " Inf" or "-Inf" for
 // one that is no number.

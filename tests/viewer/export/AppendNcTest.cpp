@@ -61,20 +61,7 @@ std::string VariantFile(const std::string& path, const GridVariant& g) {
 
 // Stations over time in days, at the times given: three stations, temp and u.
 std::string StationsAt(const std::string& path, const Values& days) {
-    NcBuilder nc(path);
-    nc.unlimitedDim("time", days.size());
-    nc.dim("station", 3);
-    nc.var("time", NC_DOUBLE, {"time"}).att("units", "days since 2005-07-01 00:00:00").values(days);
-    nc.var("lon", NC_FLOAT, {"station"}).att("units", "degrees_east").values({-40, -39, -38});
-    nc.var("lat", NC_FLOAT, {"station"}).att("units", "degrees_north").values({30, 31, 32});
-    Values temp, u;
-    for (std::size_t i = 0; i < 3 * days.size(); ++i) {
-        temp.push_back(10 + static_cast<double>(i));
-        u.push_back(-0.5 * static_cast<double>(i));
-    }
-    nc.var("temp", NC_FLOAT, {"time", "station"}).values(temp);
-    nc.var("u", NC_FLOAT, {"time", "station"}).values(u);
-    return nc.write();
+    return TimedSource(path, SourcePlaces::Stations, "days since 2005-07-01 00:00:00", days, false);
 }
 
 class AppendNcTest : public ExportFixture {
@@ -326,11 +313,11 @@ TEST(CellTimeLayoutTest, WholeUnitsOrAFinerOne) {
         {"days", {0, 1.0 / 1440, 2.0 / 1440}, NC_INT, 1440, "minutes"},
         {"hours", {0, 0.5}, NC_INT, 60, "minutes"},
         {"days", {0, 10.0 / 86400, 20.0 / 86400}, NC_INT, 86400, "seconds"},
-        {"days", {0, 1.5 / 86400}, NC_DOUBLE, 1, ""},      // between whole seconds
-        {"days", {0, 0.0001, 0.0002}, NC_DOUBLE, 1, ""},   // 8.64 s apart
+        {"days", {0, 1.5 / 86400}, NC_DOUBLE, 1, ""},        // between whole seconds
+        {"days", {0, 0.0001, 0.0002}, NC_DOUBLE, 1, ""},     // 8.64 s apart
         {"days", {0, 1, 2 + 0.5 / 86400}, NC_DOUBLE, 1, ""}, // one step between seconds
-        {"seconds", {0, 0.5}, NC_DOUBLE, 1, ""},           // nothing finer
-        {"days", {0, 1e-7, 2e-7}, NC_DOUBLE, 1, ""},       // rounded, the steps would meet
+        {"seconds", {0, 0.5}, NC_DOUBLE, 1, ""},             // nothing finer
+        {"days", {0, 1e-7, 2e-7}, NC_DOUBLE, 1, ""},         // rounded, the steps would meet
         {"months", {0, 0.5}, NC_DOUBLE, 1, ""},              // no fixed length
         {"days", {0, 3e9}, NC_DOUBLE, 1, ""},                // beyond a Long
     };
@@ -371,10 +358,7 @@ TEST_F(AppendNcTest, CellListTimesBetweenWholeDaysKeepTheirSteps) {
     EXPECT_EQ(NcRead(target).values("time"), (Values{0, 6, 12, 18, 24}));
     expectRepeatRefused({"temp", "u"}, 3);
 
-    std::unique_ptr<IKelvad> back(CreateKelvad());
-    ASSERT_EQ(back->Initialize(target), 1) << back->ErrorMessage();
-    for (Long k = 1; k <= 5; ++k)
-        EXPECT_EQ(back->DatePicked(k, 1), Data.clsNC->DatePicked(k, 1)) << k;
+    expectSourceDates(target, 5);
 }
 
 // A cell list's first step saved and then given the next two: the times read back with
@@ -416,10 +400,7 @@ TEST_F(AppendNcTest, CellListTimesBetweenWholeSecondsAreKeptAndAppendedTo) {
         EXPECT_EQ(NcRead(target).values("time"), want);
         EXPECT_EQ(NcRead(target).values("temp", {1, 0}, {2, 3}, {1, 1}),
                   NcRead(source).values("temp", {1, 0}, {2, 3}, {1, 1}));
-        std::unique_ptr<IKelvad> back(CreateKelvad());
-        ASSERT_EQ(back->Initialize(target), 1) << back->ErrorMessage();
-        for (Long k = 1; k <= 3; ++k)
-            EXPECT_EQ(back->DatePicked(k, 1), Data.clsNC->DatePicked(k, 1)) << k;
+        expectSourceDates(target, 3);
     }
 }
 
@@ -517,10 +498,11 @@ TEST_F(AppendNcTest, ATargetWithNamesPastTheLimitIsReadSafely) {
             EXPECT_EQ(NcRead(target).values("sal").size(), 2u * 2 * 2 * 4);
         } else {
             EXPECT_EQ(append(), -1);
-            EXPECT_EQ(messages(), Strings{"Names of dimension do not match:\r\n\r\nOriginal source: "
-                                          "(time, depth, lat, lon, )\r\nTo be appended: "
-                                          "(time, depth, lat, " +
-                                          longName.substr(0, NC_MAX_NAME) + ", )"});
+            EXPECT_EQ(messages(),
+                      Strings{"Names of dimension do not match:\r\n\r\nOriginal source: "
+                              "(time, depth, lat, lon, )\r\nTo be appended: "
+                              "(time, depth, lat, " +
+                              longName.substr(0, NC_MAX_NAME) + ", )"});
             EXPECT_TRUE(readFile(target) == before) << "the target changed";
         }
         ui.boxes.clear();

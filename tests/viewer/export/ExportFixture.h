@@ -13,6 +13,7 @@
 #include <cmath>
 #include <csignal>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,45 @@ inline std::string SecondFile(const std::string& path, std::size_t lonLength = 8
         .att("valid_max", 60.0)
         .values(u);
     nc.var("temp", NC_FLOAT, {"time", "depth", "lat", "lon"}).values(std::vector<double>(n, 1));
+    return nc.write();
+}
+
+// The places a timed source (TimedSource) lies over.
+enum class SourcePlaces { Grid, Stations };
+
+// A source over the times given (in units, with _FillValue -999 on time when filled): a regular
+// grid of 2 latitudes and 3 longitudes, or a cell list of 3 stations; temp and u over the time
+// and the places.
+inline std::string TimedSource(const std::string& path, SourcePlaces kind, const std::string& units,
+                               const std::vector<double>& times, bool filled = true) {
+    NcBuilder nc(path);
+    nc.unlimitedDim("time", times.size());
+    auto& time = nc.var("time", NC_DOUBLE, {"time"});
+    time.att("units", units);
+    if (filled) time.att("_FillValue", -999.0);
+    time.values(times);
+    std::vector<std::string> places;
+    std::size_t n = 3;
+    if (kind == SourcePlaces::Grid) {
+        nc.dim("lat", 2);
+        nc.dim("lon", 3);
+        nc.var("lat", NC_FLOAT, {"lat"}).att("units", "degrees_north").values({30.0, 31.0});
+        nc.var("lon", NC_FLOAT, {"lon"}).att("units", "degrees_east").values({-40.0, -39.0, -38.0});
+        places = {"time", "lat", "lon"};
+        n = 6;
+    } else {
+        nc.dim("station", 3);
+        nc.var("lon", NC_FLOAT, {"station"}).att("units", "degrees_east").values({-40, -39, -38});
+        nc.var("lat", NC_FLOAT, {"station"}).att("units", "degrees_north").values({30, 31, 32});
+        places = {"time", "station"};
+    }
+    std::vector<double> temp, u;
+    for (std::size_t i = 0; i < n * times.size(); ++i) {
+        temp.push_back(10 + static_cast<double>(i));
+        u.push_back(-0.5 * static_cast<double>(i));
+    }
+    nc.var("temp", NC_FLOAT, places).values(temp);
+    nc.var("u", NC_FLOAT, places).values(u);
     return nc.write();
 }
 
@@ -307,6 +347,14 @@ protected:
             const Long id = Data.clsNC->variArrayDimID(p.varNumber, d, p.datasetIndex);
             row(d, 1, Data.clsNC->dimeSize(id + 1, p.datasetIndex), 1);
         }
+    }
+    // The dataset library reads the file at path back with the main dataset's dates: record k
+    // as step k, for the first n.
+    static void expectSourceDates(const std::string& path, Long n) {
+        std::unique_ptr<IKelvad> back(CreateKelvad());
+        ASSERT_EQ(back->Initialize(path), 1) << back->ErrorMessage();
+        for (Long k = 1; k <= n; ++k)
+            EXPECT_EQ(back->DatePicked(k, 1), Data.clsNC->DatePicked(k, 1)) << k;
     }
     static std::string fileBytes(const std::string& path) { return readFile(path); }
     // The names in a folder, sorted; the settings' lock file, which stays once made, left out.

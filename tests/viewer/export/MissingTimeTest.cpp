@@ -34,46 +34,10 @@ Strings DecodedTimes(const std::string& path) {
     return lines;
 }
 
-enum class Kind { Grid, CellList };
+using Kind = SourcePlaces;
 
 const char* KindName(Kind k) {
     return k == Kind::Grid ? "grid" : "cell list";
-}
-
-// A source over the times given (in units, with _FillValue -999 on time when filled): a regular
-// grid of 2 latitudes and 3 longitudes, or a cell list of 3 stations; temp and u over the time
-// and the places.
-std::string TimedSource(const std::string& path, Kind kind, const std::string& units,
-                        const Values& times, bool filled = true) {
-    NcBuilder nc(path);
-    nc.unlimitedDim("time", times.size());
-    auto& time = nc.var("time", NC_DOUBLE, {"time"});
-    time.att("units", units);
-    if (filled) time.att("_FillValue", -999.0);
-    time.values(times);
-    std::vector<std::string> places;
-    std::size_t n = 3;
-    if (kind == Kind::Grid) {
-        nc.dim("lat", 2);
-        nc.dim("lon", 3);
-        nc.var("lat", NC_FLOAT, {"lat"}).att("units", "degrees_north").values({30.0, 31.0});
-        nc.var("lon", NC_FLOAT, {"lon"}).att("units", "degrees_east").values({-40.0, -39.0, -38.0});
-        places = {"time", "lat", "lon"};
-        n = 6;
-    } else {
-        nc.dim("station", 3);
-        nc.var("lon", NC_FLOAT, {"station"}).att("units", "degrees_east").values({-40, -39, -38});
-        nc.var("lat", NC_FLOAT, {"station"}).att("units", "degrees_north").values({30, 31, 32});
-        places = {"time", "station"};
-    }
-    Values temp, u;
-    for (std::size_t i = 0; i < n * times.size(); ++i) {
-        temp.push_back(10 + static_cast<double>(i));
-        u.push_back(-0.5 * static_cast<double>(i));
-    }
-    nc.var("temp", NC_FLOAT, places).values(temp);
-    nc.var("u", NC_FLOAT, places).values(u);
-    return nc.write();
 }
 
 class MissingTimeTest : public ExportFixture {
@@ -113,7 +77,7 @@ protected:
 // library dates them alike.
 TEST_F(MissingTimeTest, AFilledStepIsWrittenAsTheFillAndDecodesAsTheSources) {
     const Values times{0, 6, -999, 18, -999, 30};
-    for (const Kind kind : {Kind::Grid, Kind::CellList}) {
+    for (const Kind kind : {Kind::Grid, Kind::Stations}) {
         SCOPED_TRACE(KindName(kind));
         std::filesystem::remove(target);
         const std::string source =
@@ -143,10 +107,7 @@ TEST_F(MissingTimeTest, AFilledStepIsWrittenAsTheFillAndDecodesAsTheSources) {
         ASSERT_EQ(append({"u"}, 1, 6), 1) << testing::PrintToString(messages());
         EXPECT_EQ(NcRead(target).values("u"), NcRead(source).values("u"));
 
-        std::unique_ptr<IKelvad> back(CreateKelvad());
-        ASSERT_EQ(back->Initialize(target), 1) << back->ErrorMessage();
-        for (Long k = 1; k <= 6; ++k)
-            EXPECT_EQ(back->DatePicked(k, 1), Data.clsNC->DatePicked(k, 1)) << k;
+        expectSourceDates(target, 6);
     }
 }
 
@@ -170,7 +131,7 @@ TEST_F(MissingTimeTest, AStepWithoutATimeAFileHoldsIsRefusedByName) {
                "time =" +
                text + " days since 2005-07-01\r\n\r\n" + nothing;
     };
-    for (const Kind kind : {Kind::Grid, Kind::CellList})
+    for (const Kind kind : {Kind::Grid, Kind::Stations})
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(KindName(kind)) + c.text);
             std::filesystem::remove(target);
@@ -200,7 +161,7 @@ TEST_F(MissingTimeTest, AStepWithoutATimeAFileHoldsIsRefusedByName) {
 TEST_F(MissingTimeTest, MillisecondStepsAtPresentDaySecondsAreAppended) {
     const double t0 = 1.7e9;
     const Values times{t0, t0 + 0.001, t0 + 0.002, t0 + 0.003};
-    for (const Kind kind : {Kind::Grid, Kind::CellList}) {
+    for (const Kind kind : {Kind::Grid, Kind::Stations}) {
         SCOPED_TRACE(KindName(kind));
         std::filesystem::remove(target);
         const std::string source =
