@@ -638,13 +638,12 @@ constexpr DdsBytes kDdsBytes;
 } // namespace
 
 void DdsDeclarationCount::wordEnds() {
-    gridWord_ = wordLength_ == 4 && std::memcmp(word_, "grid", 4) == 0;
-    wordLength_ = 0;
+    gridWord_ = word_.size() == 4 && lower(word_) == "grid";
     if (!inDimension_)
-        variable_.swap(wordText_);
+        variable_.swap(word_);
     else
-        (sized_ ? dimensionSize_ : dimensionName_).swap(wordText_);
-    wordText_.clear();
+        (sized_ ? dimensionSize_ : dimensionName_).swap(word_);
+    word_.clear();
 }
 
 void DdsDeclarationCount::dimensionEnds() {
@@ -694,12 +693,10 @@ void DdsDeclarationCount::feed(const char* data, std::size_t n) {
             continue;
         }
         if (kind == DdsByte::Word) {
-            if (wordLength_ < sizeof word_) word_[wordLength_] = static_cast<char>(std::tolower(c));
-            ++wordLength_;
-            wordText_ += static_cast<char>(c);
+            word_ += static_cast<char>(c);
             continue;
         }
-        if (wordLength_ > 0) wordEnds();
+        if (!word_.empty()) wordEnds();
         switch (kind) {
         case DdsByte::DimensionOpen:
             inDimension_ = true;

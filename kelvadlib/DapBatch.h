@@ -122,9 +122,7 @@ private:
     std::size_t depth_ = 0;         // braces open
     std::size_t gridDepth_ = 0;     // the depth of the grid's brace inside one, else 0
     bool gridArray_ = false;        // the grid's array is still to end
-    char word_[8] = {};             // the start of the word being read, lower-cased
-    std::size_t wordLength_ = 0;    // its whole length
-    std::string wordText_;          // the whole word being read
+    std::string word_;              // the word being read
     bool gridWord_ = false;         // the last word before a mark was "grid"
     bool comment_ = false;
     std::size_t declarations_ = 0;

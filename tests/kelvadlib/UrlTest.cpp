@@ -160,6 +160,30 @@ protected:
             if (line.rfind(lead, 0) == 0) out.push_back(line.substr(lead.size() - 1));
         return out;
     }
+    // The requests logged for file after the first `before` of them.
+    static std::vector<std::string> requestsSince(const std::string& file, std::size_t before) {
+        const std::vector<std::string> all = requestsFor(file);
+        return {all.begin() + static_cast<std::ptrdiff_t>(before), all.end()};
+    }
+
+    // The open of file, whose DDS the server declares too large for netCDF-C, is refused with
+    // the message that begins with lead and names bound, on our own request for the DDS alone:
+    // none of netCDF-C's. The message.
+    static std::string refusedBeforeNetcdf(IKelvad& k, const std::string& file,
+                                           const std::string& lead, std::size_t bound) {
+        const std::string url = server_->url(file);
+        const std::size_t before = requestsFor(file).size();
+        EXPECT_EQ(k.Initialize(url), -1);
+        const std::string message = k.ErrorMessage();
+        EXPECT_EQ(message.rfind(lead, 0), 0u) << message;
+        EXPECT_NE(message.find(" bytes: more than the " + std::to_string(bound) +
+                               " that netCDF can open in reasonable time"),
+                  std::string::npos)
+            << message;
+        EXPECT_TRUE(message.ends_with("Unable to open " + url)) << message;
+        EXPECT_EQ(requestsSince(file, before), (std::vector<std::string>{".dds"}));
+        return message;
+    }
 
     static TempDir* dir_;
     static DapServer* server_;
@@ -350,6 +374,32 @@ TEST_F(OpenRequests, TheHeaderAndOneRequestForAllCoordinates) {
     }
 }
 
+// A made-up DDS served by declare(n, shape, bytes), and what the open's own fetch makes of it:
+// its outcome, n declarations, and the bytes and distinct dimensions where given.
+struct DeclaredDds {
+    std::size_t n;
+    const char* shape;
+    std::size_t bytes;      // 0: no blanks added, not checked
+    std::size_t dimensions; // kUncounted: not checked
+    DapGet got;
+};
+constexpr std::size_t kUncounted = SIZE_MAX;
+
+void expectFetched(DapServer& server, const std::string& url, const DeclaredDds& c) {
+    SCOPED_TRACE(std::to_string(c.n) + " " + c.shape + " " + std::to_string(c.bytes));
+    server.declare(c.n, c.shape, c.bytes);
+    std::string why;
+    DdsDeclarationCount count;
+    EXPECT_EQ(DapFetchDds(url, why, 30, count), c.got) << why;
+    EXPECT_EQ(count.declarations(), c.n);
+    if (c.bytes > 0) {
+        EXPECT_EQ(count.bytes(), c.bytes);
+    }
+    if (c.dimensions != kUncounted) {
+        EXPECT_EQ(count.dimensions(), c.dimensions);
+    }
+}
+
 // A DDS of more declarations than netCDF-C reads in reasonable time is refused on its count
 // from the open's own request, and netCDF-C never asks for it; one of as many as the bound, or
 // of few declarations in many bytes, is taken.
@@ -358,53 +408,32 @@ TEST_F(OpenRequests, ADdsOfTooManyDeclarationsIsRefusedBeforeNetcdfIsGivenIt) {
         ~Answer() { server_->answer(); }
     } answerAgain;
     const std::string url = server_->url("many.nc");
-    struct Case {
-        std::size_t n;
-        const char* shape;
-        std::size_t bytes;
-        DapGet got;
-    };
-    const Case cases[] = {
-        {kDapMostDdsDeclarations, "arrays", 0, DapGet::Ok},
-        {kDapMostDdsDeclarations + 1, "arrays", 0, DapGet::TooMany},
-        {kDapMostDdsDeclarations + 1, "structure", 0, DapGet::TooMany},
+    const DeclaredDds cases[] = {
+        {kDapMostDdsDeclarations, "arrays", 0, kUncounted, DapGet::Ok},
+        {kDapMostDdsDeclarations + 1, "arrays", 0, kUncounted, DapGet::TooMany},
+        {kDapMostDdsDeclarations + 1, "structure", 0, kUncounted, DapGet::TooMany},
         // A grid and its array are two declarations, its maps none.
-        {kDapMostDdsDeclarations, "grids", 0, DapGet::Ok},
-        {kDapMostDdsDeclarations + 1, "grids", 0, DapGet::TooMany},
-        {100, "arrays", kDapMostDdsBytes - 1000, DapGet::Ok},
+        {kDapMostDdsDeclarations, "grids", 0, kUncounted, DapGet::Ok},
+        {kDapMostDdsDeclarations + 1, "grids", 0, kUncounted, DapGet::TooMany},
+        {100, "arrays", kDapMostDdsBytes - 1000, kUncounted, DapGet::Ok},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.n) + " " + c.shape + " " + std::to_string(c.bytes));
-        server_->declare(c.n, c.shape, c.bytes);
-        std::string why;
-        DdsDeclarationCount count;
-        EXPECT_EQ(DapFetchDds(url, why, 30, count), c.got) << why;
-        EXPECT_EQ(count.declarations(), c.n);
-        if (c.bytes > 0) {
-            EXPECT_EQ(count.bytes(), c.bytes);
-        }
-    }
+    for (const DeclaredDds& c : cases)
+        expectFetched(*server_, url, c);
 
     server_->declare(kDapMostDdsDeclarations + 1);
     std::unique_ptr<IKelvad> k(CreateKelvad());
     const std::size_t before = requestsFor("many.nc").size();
-    EXPECT_EQ(k->Initialize(url), -1);
-    const std::string message = k->ErrorMessage();
-    const std::string lead = "The server's DDS holds " +
-                             std::to_string(kDapMostDdsDeclarations + 1) + " declarations in ";
-    const std::string bound = " bytes: more than the " + std::to_string(kDapMostDdsDeclarations) +
-                              " that netCDF can open in reasonable time";
-    EXPECT_EQ(message.rfind(lead, 0), 0u) << message;
-    EXPECT_NE(message.find(bound), std::string::npos) << message;
-    EXPECT_TRUE(message.ends_with("Unable to open " + url)) << message;
+    const std::string message = refusedBeforeNetcdf(
+        *k, "many.nc",
+        "The server's DDS holds " + std::to_string(kDapMostDdsDeclarations + 1) +
+            " declarations in ",
+        kDapMostDdsDeclarations);
     // The header dump's open is refused the same way.
     EXPECT_EQ(k->GetHeadOnly(url), -1);
     EXPECT_EQ(k->ErrorMessage(), message);
     // Our own request for the DDS, each time, and no request of netCDF-C's (which asks for the
     // DDS, then the DAS).
-    const std::vector<std::string> all = requestsFor("many.nc");
-    EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
-              (std::vector<std::string>{".dds", ".dds"}));
+    EXPECT_EQ(requestsSince("many.nc", before), (std::vector<std::string>{".dds", ".dds"}));
 
     // Served again, a dataset opens on the same object.
     server_->answer();
@@ -420,51 +449,26 @@ TEST_F(OpenRequests, ADdsOfTooManyDimensionsIsRefusedBeforeNetcdfIsGivenIt) {
         ~Answer() { server_->answer(); }
     } answerAgain;
     const std::string url = server_->url("own.nc");
-    struct Case {
-        std::size_t n;
-        const char* shape;
-        std::size_t dimensions;
-        DapGet got;
-    };
     // Arrays of two dimensions of their own; grids of two maps of their own (a grid two
     // declarations, its maps' dimensions two).
-    const Case cases[] = {
-        {kDapMostDdsDimensions / 2, "own", kDapMostDdsDimensions, DapGet::Ok},
-        {kDapMostDdsDimensions / 2 + 1, "own", kDapMostDdsDimensions + 2,
+    const DeclaredDds cases[] = {
+        {kDapMostDdsDimensions / 2, "own", 0, kDapMostDdsDimensions, DapGet::Ok},
+        {kDapMostDdsDimensions / 2 + 1, "own", 0, kDapMostDdsDimensions + 2,
          DapGet::TooManyDimensions},
-        {kDapMostDdsDimensions, "owngrids", kDapMostDdsDimensions, DapGet::Ok},
-        {kDapMostDdsDimensions + 2, "owngrids", kDapMostDdsDimensions + 2,
+        {kDapMostDdsDimensions, "owngrids", 0, kDapMostDdsDimensions, DapGet::Ok},
+        {kDapMostDdsDimensions + 2, "owngrids", 0, kDapMostDdsDimensions + 2,
          DapGet::TooManyDimensions},
-        {28000, "arrays", 3, DapGet::Ok},
+        {28000, "arrays", 0, 3, DapGet::Ok},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.n) + " " + c.shape);
-        server_->declare(c.n, c.shape);
-        std::string why;
-        DdsDeclarationCount count;
-        EXPECT_EQ(DapFetchDds(url, why, 30, count), c.got) << why;
-        EXPECT_EQ(count.declarations(), c.n);
-        EXPECT_EQ(count.dimensions(), c.dimensions);
-    }
+    for (const DeclaredDds& c : cases)
+        expectFetched(*server_, url, c);
 
     const std::size_t n = kDapMostDdsDimensions / 2 + 1;
     server_->declare(n, "own");
     std::unique_ptr<IKelvad> k(CreateKelvad());
-    const std::size_t before = requestsFor("own.nc").size();
-    EXPECT_EQ(k->Initialize(url), -1);
-    const std::string message = k->ErrorMessage();
-    const std::string lead = "The server's DDS declares " + std::to_string(2 * n) +
-                             " dimensions in ";
-    const std::string bound = " bytes: more than the " + std::to_string(kDapMostDdsDimensions) +
-                              " that netCDF can open in reasonable time";
-    EXPECT_EQ(message.rfind(lead, 0), 0u) << message;
-    EXPECT_NE(message.find(bound), std::string::npos) << message;
-    EXPECT_TRUE(message.ends_with("Unable to open " + url)) << message;
-    // Our own request for the DDS alone: none of netCDF-C's.
-    const std::vector<std::string> all = requestsFor("own.nc");
-    EXPECT_EQ(
-        std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
-        (std::vector<std::string>{".dds"}));
+    refusedBeforeNetcdf(*k, "own.nc",
+                        "The server's DDS declares " + std::to_string(2 * n) + " dimensions in ",
+                        kDapMostDdsDimensions);
 }
 
 } // namespace
