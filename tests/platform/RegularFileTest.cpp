@@ -67,9 +67,10 @@ TEST(RegularFile, OnlyARegularFileIsOpenedAndAnythingElseRefusedAtOnce) {
         EXPECT_EQ(e, c.error);
         EXPECT_EQ(fd >= 0, e == 0);
         if (fd >= 0) ::close(fd);
-        if (c.stream)
+        if (c.stream) {
             EXPECT_EQ(RegularFileRefusal(c.path, e, st),
                       c.path + ": not a file but a FIFO, socket or device");
+        }
     }
     ::close(sock);
     EXPECT_EQ(RegularFileRefusal(dir.file("sub"), err::PathFileAccess, {}),

@@ -190,8 +190,8 @@ void drawSegments(Picture& pic, const ViewState& t, const std::vector<CoastSegEn
 
 // True when CoastFile could not be used before and is as it was then: the user has been told.
 bool refusedBefore() {
-    return Coast.CoastRefused && Coast.CoastRefusedFile == Coast.CoastFile &&
-           FileStamp::at(NativePath(Coast.CoastFile)) == Coast.CoastRefusedStamp;
+    return Coast.CoastRefused && Coast.CoastRefused->file == Coast.CoastFile &&
+           FileStamp::at(NativePath(Coast.CoastFile)) == Coast.CoastRefused->stamp;
 }
 
 // Reads CoastFile whole and holds what it gives. When it cannot be read or is damaged nothing
@@ -211,10 +211,9 @@ bool holdCoastline() {
         read.damage = "cannot be read: " + RegularFileProblem(e, st) + ".";
     else
         read = readCoast(bytes);
-    Coast.CoastRefused = !read.damage.empty();
-    if (Coast.CoastRefused) {
-        Coast.CoastRefusedFile = file;
-        Coast.CoastRefusedStamp = FileStamp::of(st);
+    Coast.CoastRefused.reset();
+    if (!read.damage.empty()) {
+        Coast.CoastRefused = CoastState::Refusal{file, FileStamp::of(st)};
         ui().MsgBox("[DrawCoast] The coastline file " + file + " " + read.damage, kOkOnly,
                     kProgramTitle);
         return false;

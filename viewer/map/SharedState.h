@@ -16,6 +16,7 @@
 #include "runtime/VArray.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,11 +113,13 @@ struct CoastState {
     std::string CoastCacheFile;             // file whose contents are held; "" when none
     std::vector<CoastSegEntry> CoastSegDir; // entries 0 .. n
     std::vector<float> CoastPoints;         // longitude, latitude of every point, in radians
-    // The file that could not be used, as it stood then: the user was told once, and later
-    // drawings pass it over until another file is named or it changes.
-    bool CoastRefused = false;
-    std::string CoastRefusedFile;
-    FileStamp CoastRefusedStamp;
+    // The file that could not be used, as it stood then (none once a file was read): the user
+    // was told once, and later drawings pass it over until another file is named or it changes.
+    struct Refusal {
+        std::string file;
+        FileStamp stamp;
+    };
+    std::optional<Refusal> CoastRefused;
 
     void Reset() { *this = {}; }
 };

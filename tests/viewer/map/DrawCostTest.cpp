@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <sys/stat.h>
@@ -162,6 +163,26 @@ protected:
         pic_.clearRecords();
         DrawCoast(pic_);
         EXPECT_EQ(pic_.ForeColor(), 0x123456);
+    }
+    // The polylines of the last drawing: as many as expected, each with its points.
+    void expectLines(const std::vector<std::vector<PointApi>>& expected) {
+        auto lines = polylines(pic_);
+        ASSERT_EQ(lines.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            expectPoints(*lines[i], expected[i]);
+    }
+    // Draws twice, the pass that reads the file and then one from memory, each giving the
+    // expected lines; also looks further at the lines of each pass.
+    using LinesCheck = std::function<void(const std::vector<const DrawRecord*>&)>;
+    void expectLinesReadAndHeld(const std::vector<std::vector<PointApi>>& expected,
+                                const LinesCheck& also = {}) {
+        for (const char* pass : {"the pass that reads", "from memory"}) {
+            SCOPED_TRACE(pass);
+            draw();
+            expectLines(expected);
+            if (HasFatalFailure()) return;
+            if (also) also(polylines(pic_));
+        }
     }
 
     // Three segments: wholly inside the view 0..40, partly inside, outside.
@@ -312,14 +333,11 @@ TEST_F(DrawCostTest, DateLineShiftsSegmentsByOneTurn) {
     writeBdm(Coast.CoastFile, f);
     view(100, 260, -20, 20);
     const double turn = 6.2831852 / kDegToRad;
-    for (int pass = 0; pass < 2; ++pass) { // the pass that reads, then one from memory
-        draw();
-        auto lines = polylines(pic_);
-        ASSERT_EQ(lines.size(), 2u) << "pass " << pass;
-        expectPoints(*lines[0], {expectedPixel(150, 0), expectedPixel(170, 10)});
-        expectPoints(*lines[1], {expectedPixel(-170, 0, turn), expectedPixel(-150, 10, turn)});
-        EXPECT_GT(lines[1]->px[0], lines[0]->px[2]);
-    }
+    expectLinesReadAndHeld({{expectedPixel(150, 0), expectedPixel(170, 10)},
+                            {expectedPixel(-170, 0, turn), expectedPixel(-150, 10, turn)}},
+                           [](const std::vector<const DrawRecord*>& lines) {
+                               EXPECT_GT(lines[1]->px[0], lines[0]->px[2]);
+                           });
     EXPECT_TRUE(ui.boxes.empty());
 }
 
@@ -334,17 +352,15 @@ TEST_F(DrawCostTest, EveryCopyOfALongitudeGetsItsCoast) {
     writeBdm(Coast.CoastFile, f);
     view(-5, 404, -60, 60);
     const double turn = 6.2831852 / kDegToRad;
-    for (int pass = 0; pass < 2; ++pass) { // the pass that reads, then one from memory
-        draw();
-        auto lines = polylines(pic_);
-        ASSERT_EQ(lines.size(), 4u) << "pass " << pass;
-        expectPoints(*lines[0], {expectedPixel(10, 0), expectedPixel(20, 10)});
-        expectPoints(*lines[1], {expectedPixel(10, 0, turn), expectedPixel(20, 10, turn)});
-        expectPoints(*lines[2], {expectedPixel(-170, 0, turn), expectedPixel(-160, 10, turn)});
-        expectPoints(*lines[3], {expectedPixel(170, -5), expectedPixel(179, 5)});
-        for (const PointApi p : {expectedPixel(15, 5), expectedPixel(15, 5, turn)})
-            EXPECT_EQ(pic_.pixel(p.x, p.y), QBColor(7));
-    }
+    expectLinesReadAndHeld(
+        {{expectedPixel(10, 0), expectedPixel(20, 10)},
+         {expectedPixel(10, 0, turn), expectedPixel(20, 10, turn)},
+         {expectedPixel(-170, 0, turn), expectedPixel(-160, 10, turn)},
+         {expectedPixel(170, -5), expectedPixel(179, 5)}},
+        [&](const std::vector<const DrawRecord*>&) {
+            for (const PointApi p : {expectedPixel(15, 5), expectedPixel(15, 5, turn)})
+                EXPECT_EQ(pic_.pixel(p.x, p.y), QBColor(7));
+        });
     EXPECT_TRUE(ui.boxes.empty());
 
     // The picture's margin counts: a segment just west of the view, inside the picture.
@@ -393,26 +409,19 @@ TEST_F(DrawCostTest, ACopyHoldingPartOfTheFileDrawsOnlyItsSegmentsInView) {
     writeBdm(Coast.CoastFile, f);
     view(-5, 404, -60, 60);
     const double turn = 6.2831852 / kDegToRad;
-    for (int pass = 0; pass < 2; ++pass) { // the pass that reads, then one from memory
-        draw();
-        auto lines = polylines(pic_);
-        ASSERT_EQ(lines.size(), 3u) << "pass " << pass;
-        expectPoints(*lines[0], {expectedPixel(10, 0), expectedPixel(20, 10)});
-        expectPoints(*lines[1], {expectedPixel(10, 0, turn), expectedPixel(20, 10, turn)});
-        expectPoints(*lines[2], {expectedPixel(100, 0), expectedPixel(110, 10)});
-    }
+    std::vector<std::vector<PointApi>> expected = {
+        {expectedPixel(10, 0), expectedPixel(20, 10)},
+        {expectedPixel(10, 0, turn), expectedPixel(20, 10, turn)},
+        {expectedPixel(100, 0), expectedPixel(110, 10)}};
+    expectLinesReadAndHeld(expected);
     // With a segment west of the picture the file lies wholly in neither copy: each segment is
     // tested in each, and the western one is drawn a turn east only.
     f.segs.push_back({{{-60, 0}, {-50, 5}}});
     writeBdm(Coast.CoastFile, f);
     ForgetCoastline();
     draw();
-    auto lines = polylines(pic_);
-    ASSERT_EQ(lines.size(), 4u);
-    expectPoints(*lines[0], {expectedPixel(10, 0), expectedPixel(20, 10)});
-    expectPoints(*lines[1], {expectedPixel(10, 0, turn), expectedPixel(20, 10, turn)});
-    expectPoints(*lines[2], {expectedPixel(100, 0), expectedPixel(110, 10)});
-    expectPoints(*lines[3], {expectedPixel(-60, 0, turn), expectedPixel(-50, 5, turn)});
+    expected.push_back({expectedPixel(-60, 0, turn), expectedPixel(-50, 5, turn)});
+    expectLines(expected);
     EXPECT_TRUE(ui.boxes.empty());
 }
 
