@@ -337,12 +337,8 @@ float Picture::TextWidth(const std::string& text) const {
 }
 
 float TextWidthAtSize(Picture& pic, const std::string& text, float size) {
-    const float own = pic.FontSize();
-    if (size == own) return pic.TextWidth(text);
-    pic.setFontSize(size);
-    const float width = pic.TextWidth(text);
-    pic.setFontSize(own);
-    return width;
+    SizedFont sized(pic, size);
+    return pic.TextWidth(text);
 }
 
 float Picture::TextHeight(const std::string& text) const {

@@ -323,6 +323,23 @@ inline Long SetPixelV(Picture& dc, Long x, Long y, Long color) {
 Long BitBlt(Picture& dst, Long x, Long y, Long w, Long h, const Picture& src, Long xs, Long ys,
             Long rop);
 
+// pic's font at size points while this lives; its own size again after.
+class SizedFont {
+public:
+    SizedFont(Picture& pic, float size) : pic_(pic), own_(pic.FontSize()) {
+        if (size != own_) pic_.setFontSize(size);
+    }
+    ~SizedFont() {
+        if (pic_.FontSize() != own_) pic_.setFontSize(own_);
+    }
+    SizedFont(const SizedFont&) = delete;
+    SizedFont& operator=(const SizedFont&) = delete;
+
+private:
+    Picture& pic_;
+    float own_;
+};
+
 // The width of text in pic's font at size points; the picture keeps its own size.
 float TextWidthAtSize(Picture& pic, const std::string& text, float size);
 

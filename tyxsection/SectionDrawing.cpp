@@ -90,10 +90,8 @@ float roomRight(Picture& pic, const LegendLayout& legend, float top, float botto
 
 // Prints text at (x, y) in the picture's font at size points; the picture keeps its size.
 void PrintAtSize(Picture& pic, float x, float y, const std::string& text, float size) {
-    const float own = pic.FontSize();
-    if (size != own) pic.setFontSize(size);
+    SizedFont sized(pic, size);
     PrintAt(pic, x, y, text);
-    if (size != own) pic.setFontSize(own);
 }
 
 // What width a text takes at a font size on pic.
