@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+struct AxisLabel;
+
 // ScaleMode values.
 constexpr int kScaleTwips = 1;
 constexpr int kScalePixels = 3;
@@ -342,6 +344,12 @@ private:
 
 // The width of text in pic's font at size points; the picture keeps its own size.
 float TextWidthAtSize(Picture& pic, const std::string& text, float size);
+
+// Prints the labels of a horizontal axis with their tops at y, texts[n] at labels[n]: each kept
+// within the picture's left edge and right, a label left out where it would then come closer
+// than a blank to the one before (KeepLabelsWithin).
+void PrintAxisLabels(Picture& pic, std::vector<AxisLabel> labels,
+                     const std::vector<std::string>& texts, float y, float right);
 
 // Long RGB to the image's pixel value and back.
 inline std::uint32_t pixelOfColor(Long c) {

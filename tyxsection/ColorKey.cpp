@@ -146,8 +146,8 @@ LegendLayout KeyLegendLayout(Picture& pic, const ColorKeyRec& key, float x, floa
     for (Long i = key.count; i >= 1; --i) {
         top = top + boxH + gap;
         legend.boxes.push_back({x, top, xR, top + boxH, key.color(i)});
-        legend.labels.push_back(
-            {xR + boxW / 2, top + gap / 2, legendBound(key.low(i)) + " - " + legendBound(key.high(i))});
+        legend.labels.push_back({xR + boxW / 2, top + gap / 2,
+                                 legendBound(key.low(i)) + " - " + legendBound(key.high(i))});
     }
     fitLabels(pic, legend, x + w, boxH + gap);
     return legend;
