@@ -148,9 +148,10 @@ float DistanceTickStep(float length, float width,
     float step = NiceStep2(length);
     if (!(length > 0) || !std::isfinite(length) || !(width > 0)) return step;
     const float perUnit = width / length;
-    const float first = textWidth("0 km") + textWidth("  ");
+    const float blanks = textWidth("  ");
+    const float first = textWidth("0 km") + blanks;
     auto room = [&](float by) {
-        return std::max(first, textWidth(label(by * std::floor(length / by))) + textWidth("  "));
+        return std::max(first, textWidth(label(by * std::floor(length / by))) + blanks);
     };
     // Half again as much, rounded up to 1, 2 or 5 times a power of ten: the next coarser step.
     for (int k = 0; k < 40 && step > 0 && step < length && step * perUnit < room(step); ++k)

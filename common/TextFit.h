@@ -30,7 +30,7 @@ FittedText FitText(const std::vector<std::string>& forms, float room, float size
                    const SizedTextWidth& widthAt);
 
 // The largest font size from size down to kSmallestTextShare of it at which fits(size) holds;
-// the smallest when none does.
+// the smallest when none does. The size returned is the last that fits is called with.
 float FittingSize(float size, const std::function<bool(float)>& fits);
 
 // The left edge of a text width wide that would start at left, moved as little as it takes to

@@ -1,4 +1,5 @@
 #include "gui/Picture.h"
+#include "common/TextFit.h"
 #include "gui/QtText.h"
 #include "gui/Raster.h"
 #include "platform/AtomicFile.h"
@@ -337,12 +338,20 @@ float Picture::TextWidth(const std::string& text) const {
 }
 
 float TextWidthAtSize(Picture& pic, const std::string& text, float size) {
-    const float own = pic.FontSize();
-    if (size == own) return pic.TextWidth(text);
-    pic.setFontSize(size);
-    const float width = pic.TextWidth(text);
-    pic.setFontSize(own);
-    return width;
+    SizedFont sized(pic, size);
+    return pic.TextWidth(text);
+}
+
+void PrintAxisLabels(Picture& pic, std::vector<AxisLabel> labels,
+                     const std::vector<std::string>& texts, float y, float right) {
+    std::vector<bool> shown;
+    KeepLabelsWithin(labels, shown, 0, right, pic.TextWidth(" "));
+    for (std::size_t n = 0; n < labels.size(); ++n) {
+        if (!shown[n]) continue;
+        pic.setCurrentX(labels[n].left);
+        pic.setCurrentY(y);
+        pic.Print(texts[n]);
+    }
 }
 
 float Picture::TextHeight(const std::string& text) const {

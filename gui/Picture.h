@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+struct AxisLabel;
+
 // ScaleMode values.
 constexpr int kScaleTwips = 1;
 constexpr int kScalePixels = 3;
@@ -323,8 +325,31 @@ inline Long SetPixelV(Picture& dc, Long x, Long y, Long color) {
 Long BitBlt(Picture& dst, Long x, Long y, Long w, Long h, const Picture& src, Long xs, Long ys,
             Long rop);
 
+// pic's font at size points while this lives; its own size again after.
+class SizedFont {
+public:
+    SizedFont(Picture& pic, float size) : pic_(pic), own_(pic.FontSize()) {
+        if (size != own_) pic_.setFontSize(size);
+    }
+    ~SizedFont() {
+        if (pic_.FontSize() != own_) pic_.setFontSize(own_);
+    }
+    SizedFont(const SizedFont&) = delete;
+    SizedFont& operator=(const SizedFont&) = delete;
+
+private:
+    Picture& pic_;
+    float own_;
+};
+
 // The width of text in pic's font at size points; the picture keeps its own size.
 float TextWidthAtSize(Picture& pic, const std::string& text, float size);
+
+// Prints the labels of a horizontal axis with their tops at y, texts[n] at labels[n]: each kept
+// within the picture's left edge and right, a label left out where it would then come closer
+// than a blank to the one before (KeepLabelsWithin).
+void PrintAxisLabels(Picture& pic, std::vector<AxisLabel> labels,
+                     const std::vector<std::string>& texts, float y, float right);
 
 // Long RGB to the image's pixel value and back.
 inline std::uint32_t pixelOfColor(Long c) {

@@ -45,22 +45,17 @@ private:
 };
 
 // The labels' font size: the picture's, or a smaller one where the widest label would run past
-// right or a label be taller than the spacing between two of them; their sizes at it.
+// right or a label be taller than the spacing between two of them; their height at it.
 void fitLabels(Picture& pic, LegendLayout& legend, float right, float spacing) {
-    const float own = pic.FontSize();
-    const auto measure = [&](float size) {
-        pic.setFontSize(size);
-        bool fits = pic.TextHeight("1") <= spacing;
-        for (LegendLabel& l : legend.labels) {
-            l.width = pic.TextWidth(l.text);
-            l.height = pic.TextHeight(l.text);
-            fits = fits && l.x + l.width <= right;
-        }
+    // FittingSize tries the size it settles on last, so the height kept is the one at that size.
+    legend.labelSize = FittingSize(pic.FontSize(), [&](float size) {
+        SizedFont sized(pic, size);
+        legend.labelHeight = pic.TextHeight("1");
+        bool fits = legend.labelHeight <= spacing;
+        for (const LegendLabel& l : legend.labels)
+            fits = fits && l.x + pic.TextWidth(l.text) <= right;
         return fits;
-    };
-    legend.labelSize = FittingSize(own, measure);
-    measure(legend.labelSize);
-    pic.setFontSize(own);
+    });
 }
 
 } // namespace
@@ -130,7 +125,7 @@ LegendLayout RampLegendLayout(Picture& pic, const ModColorState& colour, float x
         legend.boxes.push_back({xL, yTop, xR, yTop + boxH, GetRampColor(f)});
         if (k % 5 == 0) {
             const float value = colour.RampRange * f + colour.RampLow;
-            legend.labels.push_back({xR + boxW / 2, yTop - boxH / 2, 0, 0, Format(value, "#0.00")});
+            legend.labels.push_back({xR + boxW / 2, yTop - boxH / 2, Format(value, "#0.00")});
         }
     }
     fitLabels(pic, legend, x + w, 5 * boxH);
@@ -151,7 +146,7 @@ LegendLayout KeyLegendLayout(Picture& pic, const ColorKeyRec& key, float x, floa
     for (Long i = key.count; i >= 1; --i) {
         top = top + boxH + gap;
         legend.boxes.push_back({x, top, xR, top + boxH, key.color(i)});
-        legend.labels.push_back({xR + boxW / 2, top + gap / 2, 0, 0,
+        legend.labels.push_back({xR + boxW / 2, top + gap / 2,
                                  legendBound(key.low(i)) + " - " + legendBound(key.high(i))});
     }
     fitLabels(pic, legend, x + w, boxH + gap);
@@ -178,7 +173,7 @@ float LegendLeftWithin(const LegendLayout& legend, float top, float bottom, floa
     for (const LegendBox& b : legend.boxes)
         if (b.y1 < bottom && b.y2 > top) left = MinS(left, MinS(b.x1, b.x2));
     for (const LegendLabel& l : legend.labels)
-        if (l.y < bottom && l.y + l.height > top) left = MinS(left, l.x);
+        if (l.y < bottom && l.y + legend.labelHeight > top) left = MinS(left, l.x);
     return left;
 }
 

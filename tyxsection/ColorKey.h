@@ -68,13 +68,13 @@ struct LegendBox {
 };
 struct LegendLabel {
     float x = 0, y = 0; // top left
-    float width = 0, height = 0;
     std::string text;
 };
 struct LegendLayout {
     std::vector<LegendBox> boxes;
     std::vector<LegendLabel> labels;
     float labelSize = 0;
+    float labelHeight = 0; // of each label (one line) at labelSize
 };
 LegendLayout RampLegendLayout(Picture& pic, const ModColorState& colour, float x, float y, float w,
                               float h);

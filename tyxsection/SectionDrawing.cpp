@@ -90,10 +90,8 @@ float roomRight(Picture& pic, const LegendLayout& legend, float top, float botto
 
 // Prints text at (x, y) in the picture's font at size points; the picture keeps its size.
 void PrintAtSize(Picture& pic, float x, float y, const std::string& text, float size) {
-    const float own = pic.FontSize();
-    if (size != own) pic.setFontSize(size);
+    SizedFont sized(pic, size);
     PrintAt(pic, x, y, text);
-    if (size != own) pic.setFontSize(own);
 }
 
 // What width a text takes at a font size on pic.
@@ -101,23 +99,18 @@ SizedTextWidth widthOn(Picture& pic) {
     return [&pic](const std::string& text, float size) { return TextWidthAtSize(pic, text, size); };
 }
 
-// The labels of the ticks below the plot, their tops at y: each centred on its tick (the first
-// of a distance axis by its number alone), kept within the picture and clear of the legend, and
-// left out where it would run into the one before.
-struct TickLabel {
-    float X = 0;
-    std::string text;
-    float centredWidth = 0; // the width it is centred by
-};
-void DrawTickLabels(Picture& pic, const std::vector<TickLabel>& ticks, float y, float right) {
+// The ticks below the plot: where each stands, and its label centred on it (the first of a
+// distance axis by its number alone).
+struct AxisTicks {
+    std::vector<float> X;
     std::vector<AxisLabel> labels;
-    for (const TickLabel& t : ticks)
-        labels.push_back({t.X - t.centredWidth / 2, pic.TextWidth(t.text)});
-    std::vector<bool> shown;
-    KeepLabelsWithin(labels, shown, 0, right, pic.TextWidth(" "));
-    for (std::size_t n = 0; n < ticks.size(); ++n)
-        if (shown[n]) PrintAt(pic, labels[n].left, y, ticks[n].text);
-}
+    std::vector<std::string> texts;
+    void add(float x, std::string text, float centredWidth, float width) {
+        X.push_back(x);
+        labels.push_back({x - centredWidth / 2, width});
+        texts.push_back(std::move(text));
+    }
+};
 
 // The title of a longitude or latitude axis: its full form, or shorter ones where it has no
 // room, the last the row's or column's own coordinate alone.
@@ -131,7 +124,7 @@ std::vector<std::string> axisTitleForms(bool alongLat, const std::string& along)
 
 // The ticks of a longitude (kind 1) or latitude (kind 2) axis, as many as their labels have
 // room for, at X from x0 over width.
-std::vector<TickLabel> DegreeTicks(Picture& pic, const SectionView& v, float x0, float width) {
+AxisTicks DegreeTicks(Picture& pic, const SectionView& v, float x0, float width) {
     const SectionCells& s = v.section;
     const bool alongLat = s.SectionKind == 1;
     const SectCellRec first = s.SectCell(1), last = s.SectCell(s.nSectCell);
@@ -147,7 +140,7 @@ std::vector<TickLabel> DegreeTicks(Picture& pic, const SectionView& v, float x0,
     };
     Long fit = CLng(width / pic.TextWidth(" 100.25E "));
     if (fit < 1) fit = 1;
-    std::vector<TickLabel> ticks;
+    AxisTicks ticks;
     if (!(b > a)) return ticks;
     // Whole degrees while the labels that fit allow them, else a fraction of a degree.
     double step = Int((b - a) / fit);
@@ -157,29 +150,33 @@ std::vector<TickLabel> DegreeTicks(Picture& pic, const SectionView& v, float x0,
         start = Int(a / step) * step;
     }
     const double scale = width / (b - a);
-    for (Long q = 0; static_cast<Long>(ticks.size()) < kMaxTicks && q <= kMaxTicks + 1; ++q) {
+    for (Long q = 0; static_cast<Long>(ticks.X.size()) < kMaxTicks && q <= kMaxTicks + 1; ++q) {
         const double t = start + q * step;
         if (t > b) break;
         if (t < a) continue;
-        const std::string label = degreesText(shown(t), alongLat);
-        ticks.push_back({static_cast<float>((t - a) * scale + x0), label, pic.TextWidth(label)});
+        std::string label = degreesText(shown(t), alongLat);
+        const float w = pic.TextWidth(label);
+        ticks.add(static_cast<float>((t - a) * scale + x0), std::move(label), w, w);
     }
     return ticks;
 }
 
 // The ticks of a distance axis of length km at X from x0 over width, the first with " km".
-std::vector<TickLabel> DistanceTicks(Picture& pic, float x0, float width, double length) {
+AxisTicks DistanceTicks(Picture& pic, float x0, float width, double length) {
     const float step = DistanceTickStep(
         static_cast<float>(length), width,
         [&](const std::string& text) { return pic.TextWidth(text); }, plainNumber);
     const bool scaled = length > 0 && std::isfinite(length);
-    std::vector<TickLabel> ticks;
+    AxisTicks ticks;
     for (Long n = 0; n < kMaxTicks; ++n) {
         const float d = static_cast<float>(n) * step;
         if (d > length || (n > 0 && !(step > 0))) break;
         const float X = scaled ? static_cast<float>(d * (width / length) + x0) : x0;
-        const std::string number = plainNumber(d);
-        ticks.push_back({X, n == 0 ? number + " km" : number, pic.TextWidth(number)});
+        std::string text = plainNumber(d);
+        const float numberWidth = pic.TextWidth(text);
+        if (n == 0) text += " km";
+        const float textWidth = n == 0 ? pic.TextWidth(text) : numberWidth;
+        ticks.add(X, std::move(text), numberWidth, textWidth);
     }
     return ticks;
 }
@@ -196,8 +193,8 @@ void DrawAxisTitle(Picture& pic, const SectionView& v, float x0, float width, fl
     const double along = alongLat ? (drawn ? s.PathLL(1).lat : v.latGrid(first.j))
                                   : (drawn ? s.PathLL(1).lon : v.lonGrid(first.i));
     const float right = roomRight(pic, legend, y, y + pic.TextHeight("A"));
-    const FittedText title = FitText(
-        axisTitleForms(alongLat, degreesText(along, !alongLat)), right, pic.FontSize(), widthOn(pic));
+    const FittedText title = FitText(axisTitleForms(alongLat, degreesText(along, !alongLat)), right,
+                                     pic.FontSize(), widthOn(pic));
     const float left = KeptWithin(x0 + width / 2 - title.width / 2, title.width, 0, right);
     PrintAtSize(pic, left, y, title.text, title.size);
 }
@@ -211,11 +208,13 @@ void DrawSectionXAxis(Picture& pic, const SectionView& v, float x0, float y0, fl
     pic.setFontBold(true);
     const float line = pic.TextHeight("A");
     const float yl = y0 + line / 2;
-    const std::vector<TickLabel> ticks =
+    // The labels kept within the picture and clear of the legend.
+    AxisTicks ticks =
         s.SectionKind == 0 ? DistanceTicks(pic, x0, width, length) : DegreeTicks(pic, v, x0, width);
-    for (const TickLabel& t : ticks)
-        pic.Line(t.X, y0, t.X, yl);
-    DrawTickLabels(pic, ticks, yl, roomRight(pic, legend, yl, yl + line));
+    for (float X : ticks.X)
+        pic.Line(X, y0, X, yl);
+    PrintAxisLabels(pic, std::move(ticks.labels), ticks.texts, yl,
+                    roomRight(pic, legend, yl, yl + line));
     if (s.SectionKind > 0) DrawAxisTitle(pic, v, x0, width, yl + 1.5f * line, legend);
     pic.setFontBold(false);
 }
@@ -421,7 +420,8 @@ void DrawDateAndDataSet(Picture& date, Picture& sect, const std::string (&titles
 // A text centred on sect's width with its top at y, a blank off either edge at the least.
 void PrintCentred(Picture& sect, float y, const std::string& text) {
     const float W = sect.ScaleWidth();
-    const FittedText t = FitText({text}, W - 2 * sect.TextWidth(" "), sect.FontSize(), widthOn(sect));
+    const FittedText t =
+        FitText({text}, W - 2 * sect.TextWidth(" "), sect.FontSize(), widthOn(sect));
     PrintAtSize(sect, W / 2 - t.width / 2, y, t.text, t.size);
 }
 

@@ -48,6 +48,15 @@ TEST(FitText, TheLargestSizeThatFits) {
     EXPECT_FLOAT_EQ(FittingSize(10, [](float) { return true; }), 10);
     // None fits: the smallest tried.
     EXPECT_FLOAT_EQ(FittingSize(10, [](float) { return false; }), 8.5f);
+    // A caller keeps what it measured in its last call: that call is at the size returned.
+    for (const float largest : {11.f, 9.f, 9.5f, 5.f}) {
+        float last = 0;
+        const float size = FittingSize(10, [&](float s) {
+            last = s;
+            return s <= largest;
+        });
+        EXPECT_FLOAT_EQ(last, size) << largest;
+    }
 }
 
 TEST(KeepLabelsWithin, LabelsMoveInAndGiveWay) {
@@ -72,7 +81,9 @@ TEST(KeepLabelsWithin, LabelsMoveInAndGiveWay) {
         ASSERT_EQ(shown.size(), c.lefts.size()) << c.what;
         for (std::size_t n = 0; n < c.lefts.size(); ++n) {
             EXPECT_EQ(shown[n], c.lefts[n] >= 0) << c.what << " " << n;
-            if (shown[n]) EXPECT_FLOAT_EQ(labels[n].left, c.lefts[n]) << c.what << " " << n;
+            if (shown[n]) {
+                EXPECT_FLOAT_EQ(labels[n].left, c.lefts[n]) << c.what << " " << n;
+            }
         }
     }
     EXPECT_FLOAT_EQ(KeptWithin(-5, 10, 0, 100), 0);

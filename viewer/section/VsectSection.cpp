@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -199,17 +200,11 @@ void DrawVsectDistanceAxis(Picture& pic, float X, float Y, float scale, float le
         const float x = (d - start) * scale + X;
         pic.Line(x, Y, x, yt);
         const std::string value = CStr(d);
+        const float valueWidth = pic.TextWidth(value);
         texts.push_back(n == 0 ? value + " km" : value);
-        labels.push_back({x - pic.TextWidth(value) / 2, pic.TextWidth(texts.back())});
+        labels.push_back({x - valueWidth / 2, n == 0 ? pic.TextWidth(texts.back()) : valueWidth});
     });
-    std::vector<bool> shown;
-    KeepLabelsWithin(labels, shown, 0, right, pic.TextWidth(" "));
-    for (std::size_t n = 0; n < labels.size(); ++n) {
-        if (!shown[n]) continue;
-        pic.setCurrentX(labels[n].left);
-        pic.setCurrentY(yt);
-        pic.Print(texts[n]);
-    }
+    PrintAxisLabels(pic, std::move(labels), texts, yt, right);
 }
 
 void DrawVsectColorBar(Picture& bar, const BarTextSink& barText) {
