@@ -160,10 +160,12 @@ TEST_F(ScreenPlaceTest, ANewUsersWorkOnScreensOfEverySize) {
                     EXPECT_FALSE(frames[other].intersects(part))
                         << "window " << other << " covers the main window's " << part.x() << ","
                         << part.y();
-                for (Role whole : step.whole)
-                    if (whole != other)
+                for (Role whole : step.whole) {
+                    if (whole != other) {
                         EXPECT_FALSE(frames[other].intersects(frames[whole]))
                             << "window " << other << " overlaps window " << whole;
+                    }
+                }
             }
         }
     }
