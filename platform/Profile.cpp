@@ -190,7 +190,7 @@ ReadResult readFile(const std::string& path, std::string& content, FileStamp& st
     }
     stamp = FileStamp::of(st);
     // A file changed while we read it is not kept: the next read takes it again.
-    steady = ::stat(path.c_str(), &st) == 0 && FileStamp::of(st) == stamp;
+    steady = FileStamp::at(path) == stamp;
     return ReadResult::Ok;
 }
 

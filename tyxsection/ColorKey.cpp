@@ -177,14 +177,6 @@ float LegendLeftWithin(const LegendLayout& legend, float top, float bottom, floa
     return left;
 }
 
-void DrawRampLegend(Picture& pic, const ModColorState& colour, float x, float y, float w, float h) {
-    DrawLegend(pic, RampLegendLayout(pic, colour, x, y, w, h));
-}
-
-void DrawKeyLegend(Picture& pic, const ColorKeyRec& key, float x, float y, float w, float h) {
-    DrawLegend(pic, KeyLegendLayout(pic, key, x, y, w, h));
-}
-
 void NewColorKey(TyxModel& m) {
     ColorKeyRec& key = m.colour.ColorKey;
     key.count = 0;

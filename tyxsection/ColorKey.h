@@ -9,8 +9,8 @@
 // cells or paints the ramp legend.
 //
 // The key's edits, which the control's members NewColorKey, AddColorKey and UseColorKey make,
-// are here too. The legend beside the cells is DrawKeyLegend when the key is
-// in use, DrawRampLegend otherwise.
+// are here too. The legend beside the cells is the key's (KeyLegendLayout) when the key is in
+// use, the ramp's (RampLegendLayout) otherwise.
 #include "runtime/Types.h"
 #include "tyxsection/TyxModel.h"
 
@@ -51,15 +51,6 @@ Long RampColorOfValue(const ModColorState& colour, float v);
 // (UseColorKeyFlag -1), else the ramp's.
 Long CellColor(const ModColorState& colour, float v);
 
-// The legends, painted into pic in the rectangle with left x, top y, width w and height h
-// (the picture's scale units). The ramp legend: 50 boxes from bottom to top with the values
-// at every tenth of the span beside them ("#0.00"). The key legend: one box per division, the
-// last division on top, each labelled "low - high"; nothing for a key without divisions.
-// The labels take a smaller font where they would run out of the rectangle at its right or
-// into each other, down to kSmallestTextShare of the picture's size.
-void DrawRampLegend(Picture& pic, const ModColorState& colour, float x, float y, float w, float h);
-void DrawKeyLegend(Picture& pic, const ColorKeyRec& key, float x, float y, float w, float h);
-
 // Where a legend draws: its boxes, filled in their colours, and its labels, which print in
 // the picture's fore colour at one font size.
 struct LegendBox {
@@ -76,10 +67,17 @@ struct LegendLayout {
     float labelSize = 0;
     float labelHeight = 0; // of each label (one line) at labelSize
 };
+// The legends as they would be painted into pic in the rectangle with left x, top y, width w
+// and height h (the picture's scale units). The ramp legend: 50 boxes from bottom to top with
+// the values at every tenth of the span beside them ("#0.00"). The key legend: one box per
+// division, the last division on top, each labelled "low - high"; nothing for a key without
+// divisions. The labels take a smaller font where they would run out of the rectangle at its
+// right or into each other, down to kSmallestTextShare of the picture's size.
 LegendLayout RampLegendLayout(Picture& pic, const ModColorState& colour, float x, float y, float w,
                               float h);
 LegendLayout KeyLegendLayout(Picture& pic, const ColorKeyRec& key, float x, float y, float w,
                              float h);
+// Paints the legend into pic; the picture's pen and font size are as they were after.
 void DrawLegend(Picture& pic, const LegendLayout& legend);
 // The left edge of what the legend draws between heights top and bottom; otherwise when it
 // draws nothing there.

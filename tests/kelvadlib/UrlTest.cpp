@@ -149,6 +149,8 @@ protected:
         server_ = nullptr;
         dir_ = nullptr;
     }
+    // Whatever a test made the server do, the next finds it answering its files again.
+    void TearDown() override { server_->answer(); }
 
     // The requests logged for file, as ".dds", ".das" or ".dods?<constraint>".
     static std::vector<std::string> requestsFor(const std::string& file) {
@@ -404,9 +406,6 @@ void expectFetched(DapServer& server, const std::string& url, const DeclaredDds&
 // from the open's own request, and netCDF-C never asks for it; one of as many as the bound, or
 // of few declarations in many bytes, is taken.
 TEST_F(OpenRequests, ADdsOfTooManyDeclarationsIsRefusedBeforeNetcdfIsGivenIt) {
-    struct Answer {
-        ~Answer() { server_->answer(); }
-    } answerAgain;
     const std::string url = server_->url("many.nc");
     const DeclaredDds cases[] = {
         {kDapMostDdsDeclarations, "arrays", 0, kUncounted, DapGet::Ok},
@@ -445,9 +444,6 @@ TEST_F(OpenRequests, ADdsOfTooManyDeclarationsIsRefusedBeforeNetcdfIsGivenIt) {
 // reasonable time is refused the same way, on the count of its dimensions; one of as many as
 // the bound, or of many variables over a few shared dimensions, is taken.
 TEST_F(OpenRequests, ADdsOfTooManyDimensionsIsRefusedBeforeNetcdfIsGivenIt) {
-    struct Answer {
-        ~Answer() { server_->answer(); }
-    } answerAgain;
     const std::string url = server_->url("own.nc");
     // Arrays of two dimensions of their own; grids of two maps of their own (a grid two
     // declarations, its maps' dimensions two).

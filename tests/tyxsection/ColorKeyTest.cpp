@@ -127,7 +127,7 @@ TEST(ColorKey, TheKeyLegendPutsTheLastDivisionOnTop) {
     pic.setFontSize(10);
     pic.setRecording(true);
     const ColorKeyRec key = keyOf({{0, 1.5f, 0x0000FF}, {1.5f, 3, 0x00FF00}, {3, 4.5f, 0xFF0000}});
-    DrawKeyLegend(pic, key, 10, 20, 80, 280);
+    DrawLegend(pic, KeyLegendLayout(pic, key, 10, 20, 80, 280));
 
     const auto boxes = recordsOf(pic, DrawKind::FilledBox);
     ASSERT_EQ(boxes.size(), 3u);
@@ -150,13 +150,13 @@ TEST(ColorKey, TheKeyLegendPutsTheLastDivisionOnTop) {
 
     // Negative bounds keep their fractions; nothing for a key without divisions.
     pic.clearRecords();
-    DrawKeyLegend(pic, keyOf({{-2.5f, -1, 0}}), 10, 20, 80, 280);
+    DrawLegend(pic, KeyLegendLayout(pic, keyOf({{-2.5f, -1, 0}}), 10, 20, 80, 280));
     ASSERT_EQ(recordsOf(pic, DrawKind::Print).size(), 1u);
     EXPECT_EQ(recordsOf(pic, DrawKind::Print)[0].text, "-2.5 - -1");
     pic.clearRecords();
     ColorKeyRec failed;
     failed.count = -1;
-    DrawKeyLegend(pic, failed, 10, 20, 80, 280);
+    DrawLegend(pic, KeyLegendLayout(pic, failed, 10, 20, 80, 280));
     EXPECT_TRUE(pic.records().empty());
 }
 
@@ -167,7 +167,7 @@ TEST(ColorKey, TheRampLegendNamesEveryTenth) {
     ModColorState colour;
     colour.RampLow = -2;
     colour.RampRange = 10;
-    DrawRampLegend(pic, colour, 0, 54, 40, 540);
+    DrawLegend(pic, RampLegendLayout(pic, colour, 0, 54, 40, 540));
     const auto boxes = recordsOf(pic, DrawKind::FilledBox);
     ASSERT_EQ(boxes.size(), 50u);
     // Bottom to top: the first box is the lowest, in the colour of the top of its interval.

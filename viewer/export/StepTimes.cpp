@@ -59,15 +59,6 @@ double storedAt(int ncid, int var, Long p) {
     return v;
 }
 
-std::string textAtt(int ncid, int var, const char* name) {
-    nc_type type = NC_NAT;
-    std::size_t len = 0;
-    if (nc_inq_att(ncid, var, name, &type, &len) != NC_NOERR || type != NC_CHAR) return {};
-    std::string s(len, '\0');
-    if (nc_get_att_text(ncid, var, name, s.data()) != NC_NOERR) return {};
-    return s;
-}
-
 // The dates of the main dataset's time axis: whether a time of it, as the dataset library holds
 // it, names a date that readers can write (a year of -9999..9999). An axis without a base date
 // or of a unit of no fixed length takes every time that is a number.
@@ -147,7 +138,7 @@ StepTimes::StepTimes(IKelvad& nc, std::vector<Long> positions, const std::vector
     const NcSource main(nc.FName(1));
     const int var = static_cast<int>(tv - 1);
     name_ = nc.variName(tv, 1);
-    units_ = textAtt(main.id(), var, "units");
+    units_ = nc.GetAttVbyVarNumbyAttname(tv, "units", 1);
     const MaskedValues marks(main.id(), var);
     for (std::size_t i = 0; i < n; ++i) {
         if (axis.names(times[i])) continue;

@@ -29,8 +29,6 @@ public:
     // a date are read from the main dataset's file.
     StepTimes(IKelvad& nc, std::vector<Long> positions, const std::vector<double>& times);
 
-    std::size_t size() const { return kinds_.size(); }
-    StepTime kind(std::size_t i) const { return kinds_[i]; }
     bool missing(std::size_t i) const { return kinds_[i] == StepTime::Missing; }
     // The positions of the missing steps.
     std::vector<Long> missingPositions() const;
