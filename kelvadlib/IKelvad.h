@@ -402,6 +402,14 @@ public:
     // What the open of the slot could not do and the user should know, though the dataset
     // opened (a server that sent no attributes); "" when there is nothing to say; else "".
     virtual std::string OpenNote(Long nNc = 1) = 0; // 163 get
+    // The base date that the file's own time values count from: EpochDate, but for an axis shown
+    // 2000 years early (its first step after year 3000), whose EpochDate is the first step's
+    // shown date; else Date 0.
+    virtual Date FileEpochDate(Long nNc = 1) = 0; // 164 get
+    // The time values as the file counts them from FileEpochDate, in timeUnit, 1 To nTime, into
+    // Time: FillTime's, but for an axis shown 2000 years early, which FillTime counts from its
+    // first step: 1; else -1.
+    virtual Long FillFileTime(VArray<double>& Time, Long nNc = 1) = 0; // 165 method
 };
 
 // A new dataset object (its creation runs Class_Initialize); deleting it runs Class_Terminate.

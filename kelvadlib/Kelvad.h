@@ -27,7 +27,7 @@
 //   TypedReads.cpp       do_get_vars_short/Long/Float/Double, do_get_var_short/Long/Float/Double
 //   CoordArrays.cpp      doFill_LonLatRad, doFill_LonLatDeg, doFill_NodeMesh, doFill_vCoord
 //   TimeSteps.cpp        GetTimePt, GetTstep, GetTstepByMin, GetDate, GetOrvMin
-//   TimeArrays.cpp       doFill_Time, doFill_OrvTime
+//   TimeArrays.cpp       doFill_Time, doFill_FileTime, doFill_OrvTime
 //   Extents.cpp          SetHorizontalExtent, SetVerticalExtent
 //   GridKinds.cpp        the steps that differ by grid kind, one entry per kind
 //   Windows.cpp          GetLonLatDeg, GetLonLatRad, GLonOffSet, DofTime, DofLevel, indexOfDID
@@ -258,6 +258,7 @@ public:
 
     // ---- Time arrays (TimeArrays.cpp) --------------------------------------------------------
     Long doFill_Time(Long nH, VArray<double>& outTime);
+    Long doFill_FileTime(Long nH, VArray<double>& outTime);
     Long doFill_OrvTime(Long nH, VArray<Long>& outTime, std::optional<Date> showDate = {});
 
     // ---- Extents (Extents.cpp) ---------------------------------------------------------------

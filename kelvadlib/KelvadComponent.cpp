@@ -496,6 +496,19 @@ public:
             return k_.doFill_LonLatAt(nNc, index, lon, lat, rad);
         });
     }
+    Date FileEpochDate(Long nNc) override {
+        return guarded<Date>("FileEpochDate", {}, [&]() -> Date {
+            if (!slotOk("FileEpochDate", nNc)) return {};
+            const NcfRec& r = k_.ncf(nNc);
+            return r.fileTimeArr.IsAllocated() ? r.fileEpoch : r.EpochDate;
+        });
+    }
+    Long FillFileTime(VArray<double>& Time, Long nNc) override {
+        return guarded<Long>("FillFileTime", -1, [&]() -> Long {
+            if (!slotOk("FillFileTime", nNc)) return -1;
+            return k_.doFill_FileTime(nNc, Time);
+        });
+    }
 
 private:
     // An index array of a read, by its parameter name.

@@ -168,11 +168,17 @@ struct NcfRec {
     // Coordinate caches of this slot, filled by its set-up and read by the fills, the time
     // lookups and the windows. Each slot keeps its own, so that every member answers for the
     // slot it names. The header read empties them: they belong to the dataset it replaces.
-    VArray<float> lonArr, latArr;              // degrees, layout by GridType
+    VArray<float> lonArr, latArr; // degrees, layout by GridType
     // The positions of a moving cell list, row after row of moving_dId, nCells to a row; a
     // report without a position holds the float fill in both.
     VArray<float> lonMoving, latMoving;
-    VArray<double> timeArr;                    // 1 To nTime, raw time values
+    VArray<double> timeArr; // 1 To nTime, raw time values
+    // An axis shown 2000 years early (its first step after year 3000) counts timeArr from its
+    // first step and EpochDate is that step's shown date; the file's own count is kept here:
+    // the base date of its values and the values before the shift (1 To nTime). Date 0 and
+    // empty for every other axis, whose own count timeArr and EpochDate are.
+    Date fileEpoch;
+    VArray<double> fileTimeArr;
     VArray<double> vCoordArr;                  // 0 To kMax, element 0 left 0
     VArray<Long> node1Arr, node2Arr, node3Arr; // 1-based corners of each triangle of the mesh
     VArray<Long> nodeElemArr;                  // the element each triangle comes from
@@ -190,6 +196,7 @@ struct NcfRec {
         lonMoving.Erase();
         latMoving.Erase();
         timeArr.Erase();
+        fileTimeArr.Erase();
         vCoordArr.Erase();
         node1Arr.Erase();
         node2Arr.Erase();

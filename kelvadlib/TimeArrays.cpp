@@ -18,6 +18,13 @@ Long Kelvad::doFill_Time(Long nH, VArray<double>& outTime) {
     }
 }
 
+Long Kelvad::doFill_FileTime(Long nH, VArray<double>& outTime) {
+    const Long result = doFill_Time(nH, outTime);
+    // Only an axis shown 2000 years early keeps the file's own count apart.
+    if (result == 1 && ncf(nH).fileTimeArr.IsAllocated()) outTime = ncf(nH).fileTimeArr;
+    return result;
+}
+
 namespace {
 
 // The steps a fill samples: 1, 1 + s, 1 + 2s, ... up to N, and N itself when the stride misses

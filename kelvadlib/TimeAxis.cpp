@@ -267,6 +267,9 @@ void shiftFarYears(NcfRec& r, Calendar& cal, Long first) {
     if (cal == Calendar::Standard) cal = r.calendar = Calendar::ProlepticGregorian;
     r.StartTime = builtText(start);
     r.endTime = builtText(end);
+    // What is written of the axis keeps the file's own dates.
+    r.fileEpoch = r.EpochDate;
+    r.fileTimeArr = r.timeArr;
     r.EpochDate = CalendarCDate(cal, r.StartTime);
     VArray<double>& t = r.timeArr;
     for (Long i = 1; i <= t.UBound(); ++i)
@@ -388,6 +391,8 @@ Variant Kelvad::SetTimeExtent(Long nH) {
         // holds no more than those: a declared length is no reason to allocate.
         const bool scratch = nH == 0;
         r.timeArr.ReDim(1, scratch ? std::min<Long>(r.nTime, 2) : r.nTime);
+        r.fileEpoch = Date();
+        r.fileTimeArr.Erase();
 
         auto netcdfFailure = [&](int status) {
             ErrorMessage = "[SetTimeExtent] NetCDF Error: " + NcErrorText(status);

@@ -6,6 +6,7 @@
 #include "runtime/Date.h"
 #include "runtime/Strings.h"
 #include "tests/support/ErrorOf.h"
+#include "tests/support/VArrayItems.h"
 
 #include <gtest/gtest.h>
 
@@ -339,6 +340,18 @@ TEST_F(TimeAxisTest, UnitFormsGiveTheirBaseDateTextsAndStep) {
             EXPECT_EQ(k.GetOrvMin(1, 1), 0);
         }
         EXPECT_GE(r.ncid, 0); // CloseAfterRead 0 leaves it open
+        // What is written of the axis counts as the file does, whatever is shown: an axis
+        // shown 2000 years early keeps the base date of its units and its values apart.
+        VArray<double> own;
+        ASSERT_EQ(k.doFill_FileTime(1, own), 1);
+        if (c.file.units.find("since 3") != std::string::npos) {
+            const std::string base = c.file.units.substr(c.file.units.find("since") + 6);
+            EXPECT_EQ(r.fileEpoch, CalendarCDate(cal, base));
+            EXPECT_EQ(items(own), c.file.values);
+        } else {
+            EXPECT_EQ(r.fileEpoch, Date());
+            EXPECT_EQ(items(own), items(r.timeArr));
+        }
     }
 }
 

@@ -220,6 +220,8 @@ public:
     void faceaKa(const std::string& value) override {}
     Long MovingdId(Long nNc = 1) override { return -1; }
     std::string OpenNote(Long nNc = 1) override { return {}; }
+    Date FileEpochDate(Long nNc = 1) override { return {}; }
+    Long FillFileTime(VArray<double>& Time, Long nNc = 1) override { return {}; }
     Long FillLonLatAt(VArray<float>& lon, VArray<float>& lat, Long index, bool rad,
                       Long nNc = 1) override {
         return -1;

@@ -398,12 +398,7 @@ private:
         }
         const std::vector<double> held = targetTimes();
         const Long nTime = nc_.nTime(1);
-        VArray<double> source;
-        if (nTime >= 1) {
-            source.ReDim(1, nTime);
-            if (nc_.FillTime(source, 1) < 0)
-                throw RuntimeError(err::InvalidCall, nc_.ErrorMessage());
-        }
+        const VArray<double> source = WrittenTimes(nc_);
         std::vector<double> stated(static_cast<std::size_t>(std::max<Long>(nTime, 0)));
         for (Long p = 1; p <= nTime; ++p)
             stated[static_cast<std::size_t>(p - 1)] = inFile(offset + source(p) * scale);
@@ -522,7 +517,7 @@ private:
                       kCrLf + kCrLf + "source: " + sourceUnits + kCrLf + "target: " + t.units;
                 return false;
             }
-            offset = (nc_.EpochDate(1).serial - targetEpoch.serial) * perDayTarget;
+            offset = (nc_.FileEpochDate(1).serial - targetEpoch.serial) * perDayTarget;
             scale = perDayTarget / perDaySource;
         }
         return true;

@@ -207,8 +207,7 @@ private:
     // The steps' times: a step without a time a file holds is refused; a missing one is
     // written as the fill of the file's time, which is said, as the layout states no fill.
     void checkStepTimes() {
-        VArray<double> axis;
-        if (nc_.FillTime(axis, 1) < 0) throw RuntimeError(err::InvalidCall, nc_.ErrorMessage());
+        const VArray<double> axis = WrittenTimes(nc_);
         std::vector<double> times;
         for (const Long k : steps_)
             times.push_back(k >= 1 && k <= static_cast<Long>(axis.size()) ? axis(k) : 0);

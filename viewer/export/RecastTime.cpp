@@ -207,12 +207,13 @@ Integer recasttime(RecastAxis& axis) {
     TimeAxisSource src;
     src.unit = nc.timeUnit(1);
     src.calendar = nc.GetAttVbyVarNumbyAttname(nc.TimevId(1), "calendar", 1);
-    src.start = nc.startDate(1);
     src.single = nc.variType(nc.TimevId(1)) == NC_FLOAT;
-    const Long nTime = nc.nTime(1);
-    if (nTime >= 1) {
-        src.time.ReDim(1, nTime);
-        if (nc.FillTime(src.time, 1) < 0) throw RuntimeError(err::InvalidCall, nc.ErrorMessage());
-    }
+    src.time = WrittenTimes(nc);
+    // The start in the file's own count: the real date of an axis that the dataset library shows
+    // 2000 years early, whose start date is the one shown.
+    const Long first = firstTimed(src.time);
+    if (nc.Dated(1) && first > 0)
+        src.start =
+            Date(nc.FileEpochDate(1).serial + TimeValueDays(TimeUnitOf(src.unit), src.time(first)));
     return RecastTimes(src, SubsetWin, axis);
 }

@@ -1,10 +1,12 @@
 #include "viewer/export/StepTimes.h"
 
-#include "common/Calendar.h"
 #include "common/NetCDF.h"
+#include "common/Strings.h"
 #include "common/Ui.h"
+#include "common/Units.h"
 #include "kelvadlib/IKelvad.h"
 #include "runtime/RuntimeError.h"
+#include "runtime/Strings.h"
 #include "runtime/Text.h"
 #include "viewer/export/NcWriter.h"
 #include "viewer/export/SubsetDescription.h"
@@ -59,35 +61,6 @@ double storedAt(int ncid, int var, Long p) {
     return v;
 }
 
-// The dates of the main dataset's time axis: whether a time of it, as the dataset library holds
-// it, names a date that readers can write (a year of -9999..9999). An axis without a base date
-// or of a unit of no fixed length takes every time that is a number.
-class DatedAxis {
-public:
-    explicit DatedAxis(IKelvad& nc)
-        : epoch_(nc.EpochDate(1)), perDay_(UnitsPerDay(nc.timeUnit(1))),
-          calendar_(CalendarOf(nc.GetAttVbyVarNumbyAttname(nc.TimevId(1), "calendar", 1))) {}
-
-    bool names(double t) const {
-        if (!std::isfinite(t)) return false;
-        if (epoch_.serial == 0 || perDay_ <= 0) return true;
-        const double serial = epoch_.serial + t / perDay_;
-        // Far beyond any such year; the day count below would overflow.
-        if (!(std::fabs(serial) < 1e7)) return false;
-        try {
-            CalendarTimeOf(calendar_, Date(serial));
-            return true;
-        } catch (const RuntimeError&) {
-            return false;
-        }
-    }
-
-private:
-    Date epoch_;
-    double perDay_;
-    Calendar calendar_;
-};
-
 } // namespace
 
 double FillOf(int ncid, int var) {
@@ -129,19 +102,20 @@ StepTimes::StepTimes(IKelvad& nc, std::vector<Long> positions, const std::vector
     kinds_.assign(positions_.size(), StepTime::Timed);
     stored_.assign(positions_.size(), std::numeric_limits<double>::quiet_NaN());
     const std::size_t n = std::min(positions_.size(), times.size());
-    const DatedAxis axis(nc);
-    bool dateless = false;
-    for (std::size_t i = 0; i < n; ++i)
-        dateless = dateless || !axis.names(times[i]);
-    if (!dateless) return;
+    // A time that is a number is written as it is, whatever year it names: it needs no date.
+    const auto timed = [&](std::size_t i) { return std::isfinite(times[i]); };
+    std::size_t i = 0;
+    while (i < n && timed(i))
+        ++i;
+    if (i == n) return;
     const Long tv = nc.TimevId(1);
     const NcSource main(nc.FName(1));
     const int var = static_cast<int>(tv - 1);
     name_ = nc.variName(tv, 1);
     units_ = nc.GetAttVbyVarNumbyAttname(tv, "units", 1);
     const MaskedValues marks(main.id(), var);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (axis.names(times[i])) continue;
+    for (; i < n; ++i) {
+        if (timed(i)) continue;
         stored_[i] = storedAt(main.id(), var, positions_[i]);
         const bool missing = std::isnan(times[i]) && marks.masked(stored_[i]);
         kinds_[i] = missing ? StepTime::Missing : StepTime::NoTime;
@@ -165,6 +139,34 @@ void StepTimes::refuseNoTime(const std::string& who, const std::string& nothingD
                     kOkOnly, kProgramTitle);
         throw Refused();
     }
+}
+
+VArray<double> WrittenTimes(IKelvad& nc) {
+    VArray<double> t;
+    const Long n = nc.nTime(1);
+    if (n < 1) return t;
+    t.ReDim(1, n);
+    if (nc.FillFileTime(t, 1) < 0) throw RuntimeError(err::InvalidCall, nc.ErrorMessage());
+    Long untimed = 1;
+    while (untimed <= n && !std::isnan(t(untimed)))
+        ++untimed;
+    if (untimed > n) return t;
+    // The stored values are the file's, in its units: taken where the library's unit is a fixed
+    // multiple of those (not months, nor dates written out as numbers).
+    const Long tv = nc.TimevId(1);
+    const std::string units = nc.GetAttVbyVarNumbyAttname(tv, "units", 1);
+    const double perDayFile = UnitsPerDay(TimeUnitWordOfUnits(units));
+    const double perDayHeld = UnitsPerDay(nc.timeUnit(1));
+    if (UCase(GetToken(units, 2)) != "SINCE" || !(perDayFile > 0) || !(perDayHeld > 0)) return t;
+    const NcSource main(nc.FName(1));
+    const int var = static_cast<int>(tv - 1);
+    const MaskedValues marks(main.id(), var);
+    for (Long i = untimed; i <= n; ++i) {
+        if (!std::isnan(t(i))) continue;
+        const double stored = storedAt(main.id(), var, i);
+        if (std::isfinite(stored) && !marks.masked(stored)) t(i) = stored / perDayFile * perDayHeld;
+    }
+    return t;
 }
 
 std::vector<Long> TimePositions(IKelvad& nc, const SubsetDescription& sd) {

@@ -1,17 +1,20 @@
 #pragma once
 // The one rule by which the writers put the times of the main dataset's steps into a file.
 //
-// A step that the dataset library gives a time is written with that time. A step it gives none
-// (NaN) is one of two kinds, told apart by its stored time:
+// A step that the dataset library gives a time (a number: finite) is written with that time,
+// whatever year it names. A step it gives none (NaN, or an infinite time) is one of two kinds,
+// told apart by its stored time:
 // - missing: the stored time is a mark that netCDF readers mask (the time variable's
 //   _FillValue, or the default fill of its type without one; its missing_value; a value outside
 //   valid_min, valid_max or valid_range). The file holds it as its own fill (FillOf), so that it
 //   reads as missing wherever the source does;
-// - no time: the stored time is none a reader can date (not a number, infinite, or beyond every
-//   date of its calendar). No file holds it: a writer refuses it by its step number and stored
-//   value before anything is written.
-// A step whose time lies beyond every date (a year past 9999) has no time either.
+// - no time: the stored time is not a number, or infinite. No file holds it: a writer refuses
+//   it by its step number and stored value before anything is written.
+//
+// The times are the file's own count (WrittenTimes, from the base date FileEpochDate): an axis
+// that the dataset library shows 2000 years early is written with the source's own dates.
 #include "runtime/Types.h"
+#include "runtime/VArray.h"
 
 #include <cstddef>
 #include <limits>
@@ -69,6 +72,16 @@ private:
 // A time value as the writers' messages show it: its Str form, and " NaN", " Inf" or "-Inf" for
 // one that is no number.
 std::string TimeValueText(double t);
+
+// The main dataset's times as the writers write them, 1 To nTime, in the dataset library's unit
+// of the axis from FileEpochDate: the file's own count (FillFileTime). A step that the library
+// leaves without a time while its stored value is a finite number that readers do not mask (one
+// beyond 99 % of the default fill, which the library takes for a fill) takes that stored value,
+// where the library holds the axis in the file's unit or a fixed multiple of it. NaN for the
+// other steps without a time (StepTimes tells the missing ones from those without a time a file
+// holds). Empty for an axis without steps; RuntimeError with the library's reason when its
+// values cannot be had.
+VArray<double> WrittenTimes(IKelvad& nc);
 
 // The positions on the main dataset's time axis (1-based) of the description's time steps:
 // the first pick's cut of the time dimension, or the whole axis when it has none.

@@ -8,6 +8,7 @@
 #include "runtime/Text.h"
 #include "viewer/export/ExportHost.h"
 #include "viewer/export/ExportKinds.h"
+#include "viewer/export/StepTimes.h"
 #include "viewer/map/MapGeometry.h"
 #include "viewer/map/ReadWindow.h"
 #include "viewer/map/RenderStages.h"
@@ -202,7 +203,8 @@ void build(SubsetDescription& sd) {
     const Axes ax = axesOfMain(nc, kind);
     const Long nTime = ax.time >= 0 ? nc.nTime(1) : 0;
     const Long kMax = ax.level >= 0 ? nc.kMax(1) : 0;
-    const VArray<double> times = axisValues(nTime, &IKelvad::FillTime);
+    // The times as a subset file holds them.
+    const VArray<double> times = nTime >= 1 ? WrittenTimes(nc) : VArray<double>();
     const VArray<double> levels = axisValues(kMax, &IKelvad::FillvCoord);
     auto timeAt = [&](Long k) { return times(k); };
     auto levelAt = [&](Long k) { return levels(k); };

@@ -47,7 +47,9 @@ struct SubsetDescription {
     // iMax * jMax when its coordinates run i-major, (1 To jMax, 1 To iMax) when j-major.
     VArray<float> lonSub, latSub;
     Long nLonSub = 0, nLatSub = 0;
-    VArray<double> timeSub; // raw time values of the steps taken, in the dataset's unit
+    // Time values of the steps taken, as the source's file counts them (FillFileTime), in the
+    // dataset's unit.
+    VArray<double> timeSub;
     Long nTimeSub = 0;
     VArray<double> levelSub; // vertical coordinate values of the levels taken
     Long nLevelSub = 0;

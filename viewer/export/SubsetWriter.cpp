@@ -156,7 +156,7 @@ void CheckPicks(IKelvad& nc, const SubsetDescription& sd, const std::string& who
 }
 
 std::string SubsetTimeUnits(IKelvad& nc) {
-    const Date epoch = nc.EpochDate(1);
+    const Date epoch = nc.FileEpochDate(1);
     if (epoch.serial == 0) return {};
     const std::string calendar = nc.GetAttVbyVarNumbyAttname(nc.TimevId(1), "calendar", 1);
     return nc.timeUnit(1) + " since " + SinceDateText(epoch, calendar);
@@ -368,10 +368,10 @@ void SubsetWriter::defineDimensions(NcOut& out) {
 CellTimeLayout SubsetWriter::cellTimes() const {
     // Chosen on every step of the source (the cut's among them), so that any step of it
     // appended later is held as these are; on the cut's alone where the axis is not at hand.
-    VArray<double> axis;
+    const VArray<double> axis = WrittenTimes(nc_);
     const double* times = nullptr;
     std::size_t n = 0;
-    if (nc_.nTime(1) >= 1 && nc_.FillTime(axis, 1) >= 0 && axis.size() > 0) {
+    if (axis.size() > 0) {
         times = axis.data();
         n = axis.size();
     } else if (sd_.nTimeSub > 0) {

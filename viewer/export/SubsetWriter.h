@@ -58,7 +58,8 @@ private:
 void CheckPicks(IKelvad& nc, const SubsetDescription& sd, const std::string& who, NameSet& names);
 
 // The units of the main dataset's time axis as the subset files state them ("hours since
-// 1990-01-01T06:00:00"); "" when the axis has no base date (the source's text is kept then).
+// 1990-01-01T06:00:00"), from the base date of the file's own count (FileEpochDate); "" when the
+// axis has no base date (the source's text is kept then).
 std::string SubsetTimeUnits(IKelvad& nc);
 // Units of a time axis per day, by its unit word as TimeUnitOf reads it (days, hours, minutes,
 // seconds, milliseconds, microseconds); 0 for a unit of no fixed length (months, seasons) or none.

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -125,15 +126,17 @@ inline std::string SecondFile(const std::string& path, std::size_t lonLength = 8
 // The places a timed source (TimedSource) lies over.
 enum class SourcePlaces { Grid, Stations };
 
-// A source over the times given (in units, with _FillValue -999 on time when filled): a regular
-// grid of 2 latitudes and 3 longitudes, or a cell list of 3 stations; temp and u over the time
-// and the places.
+// A source over the times given (in units and the calendar, with _FillValue -999 on time when
+// filled): a regular grid of 2 latitudes and 3 longitudes, or a cell list of 3 stations; temp
+// and u over the time and the places.
 inline std::string TimedSource(const std::string& path, SourcePlaces kind, const std::string& units,
-                               const std::vector<double>& times, bool filled = true) {
+                               const std::vector<double>& times, bool filled = true,
+                               const std::string& calendar = "") {
     NcBuilder nc(path);
     nc.unlimitedDim("time", times.size());
     auto& time = nc.var("time", NC_DOUBLE, {"time"});
     time.att("units", units);
+    if (!calendar.empty()) time.att("calendar", calendar);
     if (filled) time.att("_FillValue", -999.0);
     time.values(times);
     std::vector<std::string> places;
@@ -313,6 +316,64 @@ template <class Check> bool InChildWithFileLimit(rlim_t limit, Check&& check) {
            WEXITSTATUS(status) == 0;
 }
 
+// The dates of the time axes of files as python-netCDF4 and cftime decode them (decode_times.py),
+// one list per file, in one run of the reader: per record its date in ISO form, "--" when masked;
+// a single "error: ..." when the reader cannot decode the axis.
+inline std::vector<std::vector<std::string>> DecodedTimesOf(const std::vector<std::string>& paths) {
+    std::string command = "/usr/bin/python3 '" PELORIN_DECODE_TIMES "'";
+    for (const std::string& path : paths)
+        command += " '" + path + "'";
+    std::vector<std::vector<std::string>> out;
+    FILE* p = ::popen((command + " 2>&1").c_str(), "r");
+    if (p == nullptr) return {{"error: popen"}};
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, p) != nullptr) {
+        std::string line(buffer);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.pop_back();
+        if (line.rfind("== ", 0) == 0)
+            out.emplace_back();
+        else if (out.empty())
+            out.push_back({line}); // the reader's own failure before any file
+        else
+            out.back().push_back(line);
+    }
+    if (::pclose(p) != 0) out.push_back({"error: python3 failed"});
+    out.resize(paths.size(), {"error: no answer"});
+    return out;
+}
+inline std::vector<std::string> DecodedTimes(const std::string& path) {
+    return DecodedTimesOf({path}).front();
+}
+
+// The dates of a file's time variable as ncdump -t prints them: the texts between "time =" and
+// ";" of its data, one per record.
+inline std::vector<std::string> NcdumpTimes(const std::string& path) {
+    FILE* p = ::popen(("ncdump -t -v time '" + path + "' 2>&1").c_str(), "r");
+    if (p == nullptr) return {"error: popen"};
+    std::string text;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, p) != nullptr)
+        text += buffer;
+    ::pclose(p);
+    const std::size_t data = text.find("data:");
+    const std::size_t at = text.find(" time =", data == std::string::npos ? 0 : data);
+    if (data == std::string::npos || at == std::string::npos) return {"error: " + text};
+    const std::size_t end = text.find(';', at);
+    std::vector<std::string> out;
+    std::string item;
+    for (char c : text.substr(at + 7, end - at - 7)) {
+        if (c == ',') {
+            out.push_back(item);
+            item.clear();
+        } else if (c != ' ' && c != '\n' && c != '\t' && c != '"') {
+            item += c;
+        }
+    }
+    out.push_back(item);
+    return out;
+}
+
 class ExportFixture : public OrderWinFixture {
 protected:
     // The picks by name: "temp" from the main dataset, "2:temp" from the second file.
@@ -357,6 +418,21 @@ protected:
             EXPECT_EQ(back->DatePicked(k, 1), Data.clsNC->DatePicked(k, 1)) << k;
     }
     static std::string fileBytes(const std::string& path) { return readFile(path); }
+    // The source loaded anew, as the user loads another file.
+    void loadSource(const std::string& path) {
+        ReleaseKelvad();
+        ui.boxes.clear();
+        load(path);
+    }
+    // The picks over the source's steps first to last (time the first dimension), every place.
+    SubsetDescription describeSteps(const std::vector<std::string>& picks, Long first, Long last) {
+        pick(picks);
+        wholeRows();
+        row(1, first, last, 1);
+        SubsetDescription sd;
+        EXPECT_EQ(SubSetNcDomain(sd), 1) << testing::PrintToString(messages());
+        return sd;
+    }
     // The names in a folder, sorted; the settings' lock file, which stays once made, left out.
     static std::vector<std::string> folderNames(const std::filesystem::path& folder) {
         std::vector<std::string> out;

@@ -1,7 +1,7 @@
 // The times of the subset files where the source has steps without one: a step the source marks
 // as missing is written as the file's fill, created and appended, so that python-netCDF4 and
 // cftime decode the file as they decode the source (that step masked); a step whose stored time
-// is no time (NaN, infinite, beyond every date) is refused by name before anything is written;
+// is no time (NaN or infinite) is refused by name before anything is written;
 // and steps a millisecond apart at 1.7e9 seconds are written and appended without being taken
 // for one another.
 #include "tests/viewer/export/ExportFixture.h"
@@ -16,23 +16,6 @@ namespace {
 
 using Strings = std::vector<std::string>;
 using Values = std::vector<double>;
-
-// The dates of a file's time axis as python-netCDF4 and cftime decode them (decode_times.py).
-Strings DecodedTimes(const std::string& path) {
-    const std::string command = "/usr/bin/python3 '" PELORIN_DECODE_TIMES "' '" + path + "' 2>&1";
-    Strings lines;
-    FILE* p = ::popen(command.c_str(), "r");
-    if (p == nullptr) return {"error: popen"};
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, p) != nullptr) {
-        std::string line(buffer);
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-            line.pop_back();
-        lines.push_back(line);
-    }
-    if (::pclose(p) != 0) lines.push_back("error: python3 failed");
-    return lines;
-}
 
 using Kind = SourcePlaces;
 
@@ -49,24 +32,11 @@ protected:
         target = dir.file("subset.nc");
     }
 
-    void loadSource(const std::string& path) {
-        ReleaseKelvad();
-        ui.boxes.clear();
-        load(path);
+    Long create(Long first, Long last) {
+        return CreateNc(target, describeSteps({"temp"}, first, last));
     }
-
-    // The picks over source steps first to last, every place.
-    SubsetDescription describe(const Strings& picks, Long first, Long last) {
-        pick(picks);
-        wholeRows();
-        row(1, first, last, 1);
-        SubsetDescription sd;
-        EXPECT_EQ(SubSetNcDomain(sd), 1) << testing::PrintToString(messages());
-        return sd;
-    }
-    Long create(Long first, Long last) { return CreateNc(target, describe({"temp"}, first, last)); }
     Long append(const Strings& picks, Long first, Long last) {
-        SubsetDescription sd = describe(picks, first, last);
+        SubsetDescription sd = describeSteps(picks, first, last);
         return AppendNc(target, sd);
     }
 };
@@ -122,7 +92,6 @@ TEST_F(MissingTimeTest, AStepWithoutATimeAFileHoldsIsRefusedByName) {
     const Case cases[] = {
         {std::numeric_limits<double>::infinity(), " Inf"},
         {-std::numeric_limits<double>::infinity(), "-Inf"},
-        {1e300, " 1E+300"},
         {std::numeric_limits<double>::quiet_NaN(), " NaN"},
     };
     auto refusal = [](const char* who, const char* text, const char* nothing) {
