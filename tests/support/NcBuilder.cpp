@@ -206,6 +206,10 @@ const std::string& NcBuilder::write() {
     if (format_ == NcFormat::Cdf5) mode |= NC_64BIT_DATA;
     if (format_ == NcFormat::Netcdf4) mode |= NC_NETCDF4;
     Creation nc(path_, mode);
+    if (!fill_) {
+        int before = 0;
+        nc.check(nc_set_fill(nc.id(), NC_NOFILL, &before), "no fill");
+    }
 
     auto putAtts = [&](int varid, const auto& atts, const std::string& owner) {
         for (const ncb::Att& a : atts) {

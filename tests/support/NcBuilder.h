@@ -207,6 +207,14 @@ public:
         return *this;
     }
 
+    // Writes without netCDF's fill, as writers do that give a variable a _FillValue of another
+    // type (ncpdq's packing), which netCDF cannot fill with: every record variable must then be
+    // given its values.
+    NcBuilder& noFill() {
+        fill_ = false;
+        return *this;
+    }
+
     // Creates the file (replacing any file of that name) and closes it. A failed write leaves
     // no file behind. Returns the path.
     const std::string& write();
@@ -224,6 +232,7 @@ private:
 
     std::string path_;
     NcFormat format_;
+    bool fill_ = true;
     std::vector<Dim> dims_;
     std::vector<std::unique_ptr<Var>> vars_; // the references var() hands out stay valid
     Globals globals_;

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -108,6 +109,39 @@ TargetHeader readHeader(const std::string& path) {
     return h;
 }
 
+// The fill netCDF gives variable var of ncid (of a classic type of size bytes), as its bytes:
+// its _FillValue where that has the variable's type, else the type's default fill.
+std::vector<unsigned char> fillBytes(int ncid, int var, nc_type type, std::size_t size) {
+    std::vector<unsigned char> out(size);
+    nc_type own = NC_NAT;
+    std::size_t len = 0;
+    if (nc_inq_att(ncid, var, "_FillValue", &own, &len) == NC_NOERR && own == type && len == 1 &&
+        nc_get_att(ncid, var, "_FillValue", out.data()) == NC_NOERR)
+        return out;
+    auto put = [&](auto value) { std::memcpy(out.data(), &value, std::min(size, sizeof value)); };
+    switch (type) {
+    case NC_BYTE:
+        put(static_cast<signed char>(NC_FILL_BYTE));
+        break;
+    case NC_CHAR:
+        put(static_cast<char>(NC_FILL_CHAR));
+        break;
+    case NC_SHORT:
+        put(static_cast<short>(NC_FILL_SHORT));
+        break;
+    case NC_INT:
+        put(static_cast<int>(NC_FILL_INT));
+        break;
+    case NC_FLOAT:
+        put(static_cast<float>(NC_FILL_FLOAT));
+        break;
+    default:
+        put(static_cast<double>(NC_FILL_DOUBLE));
+        break;
+    }
+    return out;
+}
+
 bool realWorld(Calendar c) {
     return c == Calendar::Standard || c == Calendar::ProlepticGregorian || c == Calendar::Julian;
 }
@@ -148,11 +182,16 @@ public:
 
     void write(const std::string& temp) {
         NcOut out = NcOut::OpenForWrite(temp);
+        // Every value the append adds is written below, netCDF's own fill is not wanted: it
+        // cannot fill a variable whose _FillValue has another type than the variable's (as
+        // ncpdq's packing gives a short a float fill), and refuses the whole write then.
+        out.NoFill();
         std::vector<std::size_t> outStart(static_cast<std::size_t>(sd_.rank()), 0);
         if (steps_) {
             putRecordCut(out);
             const std::size_t records = static_cast<std::size_t>(recordsBefore_);
             out.PutVara(timeVar_, {records}, {times_.size()}, times_.data());
+            fillOtherRecords(out, records, times_.size());
             outStart[static_cast<std::size_t>(recordPos_ - 1)] = records;
         } else {
             defineNewVariables(out);
@@ -471,6 +510,36 @@ private:
         for (Long p = last + 1; p <= nTime; ++p)
             if (untimed(p)) return p;
         return 0;
+    }
+
+    // The new records of the record variables the append does not write hold their fill, as
+    // netCDF fills them: the variable's fill value, or its type's default where netCDF has none
+    // it can use. One record at a time.
+    void fillOtherRecords(NcOut& out, std::size_t from, std::size_t n) {
+        for (std::size_t v = 0; v < h_.vars.size(); ++v) {
+            const TargetVar& t = h_.vars[v];
+            const bool written =
+                int(v) == timeVar_ ||
+                std::find(targetIds_.begin(), targetIds_.end(), int(v)) != targetIds_.end();
+            if (written || t.dims.empty() || t.dims[0] != h_.recordDim) continue;
+            std::size_t size = 0;
+            NcCheck(nc_inq_type(out.id(), t.type, nullptr, &size), "nc_inq_type");
+            std::vector<std::size_t> start(t.dims.size(), 0), count(t.dims.size(), 1);
+            std::size_t values = 1;
+            for (std::size_t d = 1; d < t.dims.size(); ++d) {
+                count[d] = static_cast<std::size_t>(h_.dims[std::size_t(t.dims[d])].length);
+                values *= count[d];
+            }
+            const std::vector<unsigned char> fill = fillBytes(out.id(), int(v), t.type, size);
+            std::vector<unsigned char> record(values * size);
+            for (std::size_t k = 0; k < values; ++k)
+                std::copy(fill.begin(), fill.end(), record.begin() + std::ptrdiff_t(k * size));
+            for (std::size_t r = from; r < from + n; ++r) {
+                start[0] = r;
+                NcCheck(nc_put_vara(out.id(), int(v), start.data(), count.data(), record.data()),
+                        "nc_put_vara " + t.name);
+            }
+        }
     }
 
     // The record dimension's cut, counting the records the file has after the append.

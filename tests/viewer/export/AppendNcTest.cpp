@@ -5,6 +5,7 @@
 #include "tests/viewer/export/ExportFixture.h"
 
 #include "tests/support/LongNames.h"
+#include "tests/support/VArrayItems.h"
 
 #include "viewer/export/AppendNc.h"
 #include "viewer/export/CreateNc.h"
@@ -62,6 +63,40 @@ std::string VariantFile(const std::string& path, const GridVariant& g) {
 // Stations over time in days, at the times given: three stations, temp and u.
 std::string StationsAt(const std::string& path, const Values& days) {
     return TimedSource(path, SourcePlaces::Stations, "days since 2005-07-01 00:00:00", days, false);
+}
+
+// A climatology packed as ncpdq -P all_new packs one: short SST and AIRT over 12 months of a
+// year-0 axis, 3 latitudes and 4 longitudes, with a float _FillValue and missing_value of -1e34
+// (which no short holds) and float scale_factor and add_offset; a missing value is stored as 0,
+// as ncpdq stores it.
+std::string NcoPackedClimatology(const std::string& path) {
+    NcBuilder nc(path);
+    nc.noFill();
+    nc.unlimitedDim("TIME", 12);
+    nc.dim("COADSY", 3);
+    nc.dim("COADSX", 4);
+    nc.var("COADSX", NC_DOUBLE, {"COADSX"}).att("units", "degrees_east").values({21, 23, 25, 27});
+    nc.var("COADSY", NC_DOUBLE, {"COADSY"}).att("units", "degrees_north").values({-20, -18, -16});
+    Values hours;
+    for (int m = 0; m < 12; ++m)
+        hours.push_back(366 + 730.485 * m);
+    nc.var("TIME", NC_DOUBLE, {"TIME"})
+        .att("units", "hour since 0000-01-01 00:00:00")
+        .att("time_origin", "1-JAN-0000 00:00:00")
+        .values(hours);
+    for (const char* name : {"SST", "AIRT"}) {
+        Values packed;
+        for (int k = 0; k < 12 * 12; ++k)
+            packed.push_back(k % 5 == 0 ? 0 : -30000 + 397 * k + (name[0] == 'A' ? 11 : 0));
+        nc.var(name, NC_SHORT, {"TIME", "COADSY", "COADSX"})
+            .att("missing_value", -1e34f)
+            .att("_FillValue", -1e34f)
+            .att("units", "Deg C")
+            .att("add_offset", 15.27523f)
+            .att("scale_factor", -0.000545542f)
+            .values(packed);
+    }
+    return nc.write();
 }
 
 class AppendNcTest : public ExportFixture {
@@ -511,6 +546,74 @@ TEST_F(AppendNcTest, ATargetWithNamesPastTheLimitIsReadSafely) {
 
 // Every refusal comes before anything is written: the file stays byte for byte, nothing is left
 // beside it.
+// The packed climatology's first six months created, the next six appended: the file keeps the
+// source's attributes (the float fill on a short) and reads back as the source, stored values and
+// the dataset library's scaled values with their marks alike; a variable added over the records
+// is appended to it too. Where the file holds both and SST alone takes the next steps, AIRT's
+// new records hold the fill netCDF gives a short whose _FillValue it cannot use; in a file of
+// fills of their own type (temp's short, sal's NaN), each its own.
+TEST_F(AppendNcTest, AnNcoPackedSourceIsCreatedThenAppended) {
+    const std::string source = NcoPackedClimatology(dir.file("coads.nc"));
+    ReleaseKelvad();
+    load(source);
+    auto save = [&](const Strings& picks, Long first, Long last, bool create) {
+        pick(picks);
+        wholeRows();
+        row(1, first, last, 1);
+        SubsetDescription sd = describe();
+        return create ? CreateNc(target, sd) : AppendNc(target, sd);
+    };
+    ASSERT_EQ(save({"SST"}, 1, 6, true), 1) << testing::PrintToString(messages());
+    ASSERT_EQ(save({"SST"}, 7, 12, false), 1) << testing::PrintToString(messages());
+    ASSERT_EQ(save({"AIRT"}, 1, 12, false), 1) << testing::PrintToString(messages());
+    EXPECT_EQ(messages(), Strings{});
+
+    const NcRead back(target), from(source);
+    for (const char* name : {"SST", "AIRT"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(back.values(name), from.values(name));
+        EXPECT_EQ(back.attType(name, "_FillValue"), NC_FLOAT);
+        EXPECT_EQ(back.attValues(name, "_FillValue"), from.attValues(name, "_FillValue"));
+        EXPECT_EQ(back.attValues(name, "scale_factor"), from.attValues(name, "scale_factor"));
+    }
+    EXPECT_EQ(back.values("TIME"), from.values("TIME"));
+    std::unique_ptr<IKelvad> a(CreateKelvad()), b(CreateKelvad());
+    ASSERT_EQ(a->Initialize(source), 1) << a->ErrorMessage();
+    ASSERT_EQ(b->Initialize(target), 1) << b->ErrorMessage();
+    for (const char* name : {"SST", "AIRT"}) {
+        VArray<float> va, vb;
+        a->GetVarAny(a->variNum(name, 1), -1e35f, va, 1);
+        b->GetVarAny(b->variNum(name, 1), -1e35f, vb, 1);
+        EXPECT_EQ(items(vb), items(va)) << name;
+    }
+
+    std::filesystem::remove(target);
+    ASSERT_EQ(save({"SST", "AIRT"}, 1, 6, true), 1) << testing::PrintToString(messages());
+    ASSERT_EQ(save({"SST"}, 7, 12, false), 1) << testing::PrintToString(messages());
+    const NcRead both(target);
+    EXPECT_EQ(both.values("SST"), from.values("SST"));
+    const Values airt = both.values("AIRT"), airtFrom = from.values("AIRT");
+    ASSERT_EQ(airt.size(), airtFrom.size());
+    EXPECT_EQ(Values(airt.begin(), airt.begin() + 72),
+              Values(airtFrom.begin(), airtFrom.begin() + 72));
+    EXPECT_EQ(Values(airt.begin() + 72, airt.end()), Values(72, NC_FILL_SHORT));
+
+    std::filesystem::remove(target);
+    makeTarget("hours since 1990-01-01 06:00:00", {"temp", "sal"});
+    pick({"temp"});
+    row(1, 3, 4, 1);
+    row(2, 1, 3, 2);
+    row(3, 2, 5, 3);
+    row(4, 1, 8, 2);
+    ASSERT_EQ(append(), 1) << testing::PrintToString(messages());
+    const NcRead grid(target);
+    const Values temp = grid.values("temp"), sal = grid.values("sal");
+    ASSERT_EQ(sal.size(), 64u);
+    EXPECT_EQ(std::count_if(sal.begin() + 32, sal.end(), [](double v) { return std::isnan(v); }),
+              32);
+    EXPECT_EQ(std::count(temp.begin() + 32, temp.end(), -32767.0), 0);
+}
+
 TEST_F(AppendNcTest, RefusalsLeaveTheFileAsItWas) {
     struct Case {
         const char* name;
