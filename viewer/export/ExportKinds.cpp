@@ -10,6 +10,13 @@ constexpr ExportKind kUnknown = {.gridType = kGridNone,
                                  .textRefusal = "[to_txt] Unknown GridType:"};
 
 constexpr ExportKind kKinds[] = {
+    // A grid that could not be placed (a projected grid without longitudes and latitudes): its
+    // subset keeps the source's structure, each dimension cut by its row, with its times and
+    // levels; it has no positions to write.
+    {.gridType = kGridNone,
+     .subsetCuts = true,
+     .textRefusal = "[to_txt] Unknown GridType:",
+     .subsetNc = true},
     {.gridType = kGridCells,
      .subsetCuts = true,
      .lonCount = &IKelvad::nCells,

@@ -39,8 +39,7 @@ struct ExportKind {
     bool xyuvText = false; // the vector text
 };
 
-// The entry of gridType; an unknown type (kGridNone included) gets the entry that every save
-// refuses or skips.
+// The entry of gridType; an unknown type gets the entry that every save refuses or skips.
 const ExportKind& ExportKindOf(Long gridType);
 
 // The entry of the main dataset (Data.clsNC); the unknown one while none is open.

@@ -215,7 +215,7 @@ void build(SubsetDescription& sd) {
     if (kind.lonCount != nullptr) {
         takeCut(sd.lonSub, sd.nLonSub, lonAt, 1, (nc.*kind.lonCount)(1), 1);
         takeCut(sd.latSub, sd.nLatSub, latAt, 1, (nc.*kind.latCount)(1), 1);
-    } else {
+    } else if (kind.wholeGrid) {
         boundaryFittedCuts(sd, nc);
     }
 

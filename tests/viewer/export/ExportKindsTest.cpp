@@ -26,7 +26,7 @@ TEST(ExportKindsTest, EachKindChoosesItsFormatsAndWriters) {
     const std::string unknownText = "[to_txt] Unknown GridType:";
     const std::string meshSubset = "[SubSetNcDomain] not ready for fe mesh type";
     const Case cases[] = {
-        {kGridNone, "46", false, true, unknownText, "(none)"},
+        {kGridNone, "146", true, true, unknownText, "(none)"},
         {kGridCells, "1246", true, true, "[to_txt] GridType case = 1 not ready", "(none)"},
         {kGridRegular, "12346", true, true, "[to_txt] GridType case = 2 not ready", "(none)"},
         {kGridBfg, "1456", true, false, "(none)", "(none)"},
@@ -55,7 +55,8 @@ TEST(ExportKindsTest, EachKindChoosesItsFormatsAndWriters) {
             EXPECT_FALSE(kind.wholeGrid || kind.lonLatAxes || kind.gmtLayout);
         }
     }
-    EXPECT_EQ(&ExportKindOf(7), &ExportKindOf(kGridNone));
+    EXPECT_EQ(&ExportKindOf(7), &ExportKindOf(-1));
+    EXPECT_NE(&ExportKindOf(7), &ExportKindOf(kGridNone));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "tests/support/MovingPoints.h"
 #include "tests/support/PackedGrid.h"
+#include "viewer/export/AppendNc.h"
 #include "viewer/export/CreateNc.h"
 #include "viewer/export/NcWriter.h"
 #include "viewer/export/SafeOutput.h"
@@ -274,6 +275,76 @@ TEST_F(SubsetWriterTest, AnXarrayFileIsSavedAsClassic) {
     EXPECT_EQ(r.attNames("t"), (Strings{"_FillValue", "coordinates"}));
     EXPECT_TRUE(SameValues(r.values("t"), NcRead(source).values("t")));
     EXPECT_EQ(r.attText("", "history"), "made by xarray");
+}
+
+// A projected grid written by xarray as netCDF-4, without longitudes and latitudes: x and y in
+// metres, int64 hours over a fixed time dimension, two pressure levels. The save says that the
+// grid has no cell, longitude or latitude dimension and writes it in the source's structure
+// (time unlimited, x and y, which have no role, left out as any such coordinate is), reading
+// back with the source's values, times and levels; its next step is appended to it.
+TEST_F(SubsetWriterTest, AProjectedGridWithoutPositionsIsSavedWhole) {
+    NcBuilder nc(dir.file("lcc.nc"), NcFormat::Netcdf4);
+    nc.dim("time", 2);
+    nc.dim("pressure", 2);
+    nc.dim("y", 3);
+    nc.dim("x", 4);
+    nc.var("time", NC_INT64, {"time"})
+        .att("units", "hours since 2022-02-02T00:00:00Z")
+        .att("calendar", "proleptic_gregorian")
+        .values({0.0, 6.0});
+    nc.var("pressure", NC_DOUBLE, {"pressure"}).att("units", "hPa").values({850.0, 500.0});
+    nc.var("y", NC_DOUBLE, {"y"})
+        .att("units", "m")
+        .att("standard_name", "projection_y_coordinate")
+        .values({0.0, 3000.0, 6000.0});
+    nc.var("x", NC_DOUBLE, {"x"})
+        .att("units", "m")
+        .att("standard_name", "projection_x_coordinate")
+        .values({-3000.0, 0.0, 3000.0, 6000.0});
+    nc.var("lambert_conformal_conic", NC_INT64)
+        .att("grid_mapping_name", "lambert_conformal_conic")
+        .att("standard_parallel", {25.0, 25.0});
+    std::vector<double> t;
+    for (int k = 0; k < 48; ++k)
+        t.push_back(k % 11 == 4 ? std::nan("") : 250 + 0.5 * k);
+    nc.var("t", NC_FLOAT, {"time", "pressure", "y", "x"})
+        .att("_FillValue", std::nanf(""))
+        .att("units", "K")
+        .att("grid_mapping", "lambert_conformal_conic")
+        .values(t);
+    const std::string source = nc.write();
+    load(source);
+    ASSERT_EQ(Data.clsNC->GridType(1), kGridNone);
+    pick({"t"});
+    wholeRows();
+    const std::string out = dir.file("out.nc");
+    ASSERT_EQ(save(out), 1) << testing::PrintToString(messages());
+    const Strings noPositions{"[CreateNc] clsNC.ncelldId & < 0 And clsNC.londId  < 0 And "
+                              "clsNC.latdId  < 0"};
+    EXPECT_EQ(messages(), noPositions);
+    {
+        NcRead r(out);
+        EXPECT_EQ(r.dims(), (Strings{"time*=2", "pressure=2", "y=3", "x=4"}));
+        EXPECT_EQ(r.vars(),
+                  (Strings{"time(6:time)", "pressure(6:pressure)", "t(5:time,pressure,y,x)"}));
+        EXPECT_EQ(r.values("time"), (std::vector<double>{0, 6}));
+        EXPECT_EQ(r.values("pressure"), (std::vector<double>{850, 500}));
+        EXPECT_TRUE(SameValues(r.values("t"), t));
+        EXPECT_EQ(r.attText("t", "grid_mapping"), "lambert_conformal_conic");
+    }
+    EXPECT_EQ(DecodedTimes(out), DecodedTimes(source));
+    EXPECT_EQ(NcdumpTimes(out), NcdumpTimes(source));
+
+    ui.boxes.clear();
+    std::filesystem::remove(out);
+    row(1, 1, 1, 1);
+    ASSERT_EQ(save(out), 1) << testing::PrintToString(messages());
+    row(1, 2, 2, 1);
+    SubsetDescription sd;
+    ASSERT_EQ(SubSetNcDomain(sd), 1);
+    ASSERT_EQ(AppendNc(out, sd), 1) << testing::PrintToString(messages());
+    EXPECT_TRUE(SameValues(NcRead(out).values("t"), t));
+    EXPECT_EQ(DecodedTimes(out), DecodedTimes(source));
 }
 
 // A cell list keeps all its cells, their longitudes and latitudes as Singles, and takes the
