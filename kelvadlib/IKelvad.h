@@ -408,7 +408,8 @@ public:
     virtual Date FileEpochDate(Long nNc = 1) = 0; // 164 get
     // The time values as the file counts them from FileEpochDate, in timeUnit, 1 To nTime, into
     // Time: FillTime's, but for an axis shown 2000 years early, which FillTime counts from its
-    // first step: 1; else -1.
+    // first step, and for float days beyond 1000000, which FillTime holds a second later: 1;
+    // else -1.
     virtual Long FillFileTime(VArray<double>& Time, Long nNc = 1) = 0; // 165 method
 };
 

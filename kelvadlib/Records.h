@@ -174,9 +174,10 @@ struct NcfRec {
     VArray<float> lonMoving, latMoving;
     VArray<double> timeArr; // 1 To nTime, raw time values
     // An axis shown 2000 years early (its first step after year 3000) counts timeArr from its
-    // first step and EpochDate is that step's shown date; the file's own count is kept here:
-    // the base date of its values and the values before the shift (1 To nTime). Date 0 and
-    // empty for every other axis, whose own count timeArr and EpochDate are.
+    // first step and EpochDate is that step's shown date, and float days beyond 1000000 are
+    // nudged by a second; the file's own count is kept here: the base date of its values and the
+    // values as read (1 To nTime). Date 0 and empty for every other axis, whose own count
+    // timeArr and EpochDate are.
     Date fileEpoch;
     VArray<double> fileTimeArr;
     VArray<double> vCoordArr;                  // 0 To kMax, element 0 left 0

@@ -20,7 +20,7 @@ Long Kelvad::doFill_Time(Long nH, VArray<double>& outTime) {
 
 Long Kelvad::doFill_FileTime(Long nH, VArray<double>& outTime) {
     const Long result = doFill_Time(nH, outTime);
-    // Only an axis shown 2000 years early keeps the file's own count apart.
+    // Only an axis shown otherwise than the file counts it keeps the file's count apart.
     if (result == 1 && ncf(nH).fileTimeArr.IsAllocated()) outTime = ncf(nH).fileTimeArr;
     return result;
 }

@@ -219,6 +219,14 @@ void setStepSeconds(NcfRec& r, const AxisEnds& e, double secondsPerUnit) {
         r.dTimeSec = CLng((t(e.last) - t(e.first)) / (e.lastStep - e.firstStep) * secondsPerUnit);
 }
 
+// The file's own count of the axis, kept before what is shown of it departs from it (once: the
+// first departure keeps the file's values).
+void keepFileCount(NcfRec& r) {
+    if (r.fileTimeArr.IsAllocated()) return;
+    r.fileEpoch = r.EpochDate;
+    r.fileTimeArr = r.timeArr;
+}
+
 // StartTime, endTime and dTimeSec by the unit. False for a unit that is none of them.
 bool setStartEndTexts(NcfRec& r, const VariRec& tv, TimeUnit unit, bool converted, Calendar cal,
                       const AxisEnds& e) {
@@ -235,8 +243,10 @@ bool setStartEndTexts(NcfRec& r, const VariRec& tv, TimeUnit unit, bool converte
         r.endTime = numberText(t(e.last));
         r.dTimeSec = seasons ? 10368000 : 2592000;
     } else if (TimeUnitsPerDay(unit) > 0) {
-        // Float days this large lose their last second; the nudge keeps the texts on it.
+        // Float days this large lose their last second; the nudge keeps the texts on it. What
+        // is written of the axis keeps the file's own values.
         if (unit == TimeUnit::Day && tv.type == NC_FLOAT && !converted && t(e.first) > 1000000) {
+            keepFileCount(r);
             for (Long i = 1; i <= t.UBound(); ++i)
                 t(i) = t(i) + 1.1574E-05;
         }
@@ -268,8 +278,7 @@ void shiftFarYears(NcfRec& r, Calendar& cal, Long first) {
     r.StartTime = builtText(start);
     r.endTime = builtText(end);
     // What is written of the axis keeps the file's own dates.
-    r.fileEpoch = r.EpochDate;
-    r.fileTimeArr = r.timeArr;
+    keepFileCount(r);
     r.EpochDate = CalendarCDate(cal, r.StartTime);
     VArray<double>& t = r.timeArr;
     for (Long i = 1; i <= t.UBound(); ++i)

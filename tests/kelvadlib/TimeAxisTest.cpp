@@ -341,10 +341,12 @@ TEST_F(TimeAxisTest, UnitFormsGiveTheirBaseDateTextsAndStep) {
         }
         EXPECT_GE(r.ncid, 0); // CloseAfterRead 0 leaves it open
         // What is written of the axis counts as the file does, whatever is shown: an axis
-        // shown 2000 years early keeps the base date of its units and its values apart.
+        // shown 2000 years early and float days beyond 1000000 keep the base date of their
+        // units and their values apart.
         VArray<double> own;
         ASSERT_EQ(k.doFill_FileTime(1, own), 1);
-        if (c.file.units.find("since 3") != std::string::npos) {
+        if (c.file.units.find("since 3") != std::string::npos ||
+            (c.file.type == NC_FLOAT && c.file.values.front() > 1000000)) {
             const std::string base = c.file.units.substr(c.file.units.find("since") + 6);
             EXPECT_EQ(r.fileEpoch, CalendarCDate(cal, base));
             EXPECT_EQ(items(own), c.file.values);

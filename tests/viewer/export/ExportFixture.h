@@ -126,15 +126,15 @@ inline std::string SecondFile(const std::string& path, std::size_t lonLength = 8
 // The places a timed source (TimedSource) lies over.
 enum class SourcePlaces { Grid, Stations };
 
-// A source over the times given (in units and the calendar, with _FillValue -999 on time when
-// filled): a regular grid of 2 latitudes and 3 longitudes, or a cell list of 3 stations; temp
-// and u over the time and the places.
+// A source over the times given (in units and the calendar, of the type given, with _FillValue
+// -999 on time when filled): a regular grid of 2 latitudes and 3 longitudes, or a cell list of 3
+// stations; temp and u over the time and the places.
 inline std::string TimedSource(const std::string& path, SourcePlaces kind, const std::string& units,
                                const std::vector<double>& times, bool filled = true,
-                               const std::string& calendar = "") {
+                               const std::string& calendar = "", nc_type timeType = NC_DOUBLE) {
     NcBuilder nc(path);
     nc.unlimitedDim("time", times.size());
-    auto& time = nc.var("time", NC_DOUBLE, {"time"});
+    auto& time = nc.var("time", timeType, {"time"});
     time.att("units", units);
     if (!calendar.empty()) time.att("calendar", calendar);
     if (filled) time.att("_FillValue", -999.0);

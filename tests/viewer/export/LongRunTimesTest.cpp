@@ -30,6 +30,7 @@ double YearDays(const std::string& calendar) {
 struct Axis {
     std::string calendar, units;
     Values times;
+    nc_type type = NC_DOUBLE;
     std::string name() const {
         return calendar + ", " + units + ", from" + Str(times.front()) + " to" + Str(times.back());
     }
@@ -56,7 +57,7 @@ protected:
     // the records. Returns the source, the created file and the appended one.
     Strings saveAndAppend(const Axis& axis, Kind kind, const std::string& name) {
         const std::string source = TimedSource(dir.file(name + "-source.nc"), kind, axis.units,
-                                               axis.times, false, axis.calendar);
+                                               axis.times, false, axis.calendar, axis.type);
         const std::string target = dir.file(name + ".nc");
         const std::string created = dir.file(name + "-created.nc");
         loadSource(source);
@@ -124,7 +125,8 @@ TEST_F(LongRunTimesTest, EveryYearIsSavedAndAppendedWithTheSourcesDates) {
 
 // The axes whose dates the viewer cannot show: a last step past 9999 (the others in 2001), an
 // axis from the program's day zero (1899-12-30) and from the day after, in year 11899 and 4001,
-// and a stored time beyond any year a calendar counts (1e300 days, written as it stands).
+// float days beyond 1000000 (which the viewer shows a second later), and a stored time beyond
+// any year a calendar counts (1e300 days, written as it stands).
 TEST_F(LongRunTimesTest, AxesBeyondTheShownDatesAreSavedAsTheyStand) {
     const double y11899 = std::floor(365.2425 * 10000);
     const double y4001 = std::floor(365.2425 * 2102);
@@ -134,6 +136,8 @@ TEST_F(LongRunTimesTest, AxesBeyondTheShownDatesAreSavedAsTheyStand) {
         {"standard", "days since 1899-12-31", {y11899, y11899 + 1, y11899 + 2, y11899 + 3}},
         {"standard", "days since 1899-12-30", {y4001, y4001 + 1, y4001 + 2, y4001 + 3}},
         {"proleptic_gregorian", "days since 1899-12-31", {y4001, y4001 + 1, y4001 + 2, y4001 + 3}},
+        {"noleap", "days since 0001-01-01", {1460000, 1460001, 1460002, 1460003}, NC_FLOAT},
+        {"standard", "days since 1001-01-01", {1100000, 1100001, 1100002, 1100003}, NC_FLOAT},
     };
     std::vector<Strings> files;
     for (std::size_t k = 0; k < axes.size(); ++k) {
