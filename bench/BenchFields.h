@@ -16,47 +16,69 @@ inline bool check(int status, const char* what) {
     return false;
 }
 
+// A dimension "station" makes a cell list: longitudes and latitudes over it, no coordinate
+// variable of its own.
 struct Shape {
     const char* name;
     const char* variable;
     nc_type type;
     std::vector<std::pair<const char*, std::size_t>> dims; // slowest first; lat, lon last
     nc_type coordType;
-    double spacing; // degrees between grid points
+    double spacing;  // degrees between grid points or stations
+    double stepDays; // days between time steps
 };
 
-// A source of the shape: coordinate variables for every dimension and the field.
+// len values from first on, step apart.
+inline std::vector<double> evenly(std::size_t len, double first, double step) {
+    std::vector<double> values(len);
+    for (std::size_t i = 0; i < len; ++i)
+        values[i] = first + static_cast<double>(i) * step;
+    return values;
+}
+
+// A source of the shape: coordinate variables for every dimension and the field. The time
+// axis counts days on the standard calendar.
 inline bool writeSource(const std::string& path, const Shape& s) {
     int ncid = -1;
     if (!check(nc_create(path.c_str(), NC_CLOBBER | NC_64BIT_OFFSET, &ncid), "create"))
         return false;
-    std::vector<int> dims, coords;
-    for (const auto& [name, len] : s.dims) {
-        int d = -1, v = -1;
-        const bool time = std::string(name) == "time";
-        nc_def_dim(ncid, name, time ? NC_UNLIMITED : len, &d);
-        nc_def_var(ncid, name, time ? NC_DOUBLE : s.coordType, 1, &d, &v);
-        const std::string units = time                         ? "days since 2000-1-1"
-                                  : std::string(name) == "lat" ? "degrees_north"
-                                  : std::string(name) == "lon" ? "degrees_east"
-                                                               : "m";
+    std::vector<int> dims;
+    std::vector<std::pair<int, std::vector<double>>> coords; // variable, values
+    auto coordinate = [&](const char* name, int dim, nc_type type, const std::string& units,
+                          std::vector<double> values) {
+        int v = -1;
+        nc_def_var(ncid, name, type, 1, &dim, &v);
         nc_put_att_text(ncid, v, "units", units.size(), units.c_str());
+        coords.emplace_back(v, std::move(values));
+        return v;
+    };
+    const double firstLat = -90 + 0.5 * s.spacing;
+    for (const auto& [name, len] : s.dims) {
+        const std::string dim = name;
+        int d = -1;
+        nc_def_dim(ncid, name, dim == "time" ? NC_UNLIMITED : len, &d);
         dims.push_back(d);
-        coords.push_back(v);
+        if (dim == "time") {
+            const int v =
+                coordinate(name, d, NC_DOUBLE, "days since 2000-1-1", evenly(len, 0, s.stepDays));
+            nc_put_att_text(ncid, v, "calendar", 8, "standard");
+        } else if (dim == "station") {
+            coordinate("lon", d, s.coordType, "degrees_east", evenly(len, -180, s.spacing));
+            coordinate("lat", d, s.coordType, "degrees_north", evenly(len, firstLat, s.spacing));
+        } else if (dim == "lat") {
+            coordinate(name, d, s.coordType, "degrees_north", evenly(len, firstLat, s.spacing));
+        } else if (dim == "lon") {
+            coordinate(name, d, s.coordType, "degrees_east", evenly(len, -180, s.spacing));
+        } else {
+            coordinate(name, d, s.coordType, "m", evenly(len, 0, 10));
+        }
     }
     int field = -1;
     nc_def_var(ncid, s.variable, s.type, static_cast<int>(dims.size()), dims.data(), &field);
     if (!check(nc_enddef(ncid), "enddef")) return false;
-    for (std::size_t k = 0; k < s.dims.size(); ++k) {
-        const std::string name = s.dims[k].first;
-        std::vector<double> values(s.dims[k].second);
-        for (std::size_t i = 0; i < values.size(); ++i)
-            values[i] = name == "lat"    ? -90 + (i + 0.5) * s.spacing
-                        : name == "lon"  ? -180 + i * s.spacing
-                        : name == "time" ? 30.0 * i
-                                         : 10.0 * i;
+    for (const auto& [v, values] : coords) {
         const std::size_t start = 0, count = values.size();
-        nc_put_vara_double(ncid, coords[k], &start, &count, values.data());
+        nc_put_vara_double(ncid, v, &start, &count, values.data());
     }
     // One outer step at a time.
     const std::size_t n = s.dims.size();
@@ -81,7 +103,7 @@ inline bool writeSource(const std::string& path, const Shape& s) {
 }
 
 // An etopo5-shaped relief: heights as shorts on a 5-minute grid, with double coordinates.
-inline const Shape kEtopo5{"etopo5", "elev", NC_SHORT, {{"lat", 2160}, {"lon", 4320}},
-                           NC_DOUBLE, 1.0 / 12};
+inline const Shape kEtopo5{"etopo5",  "elev",   NC_SHORT, {{"lat", 2160}, {"lon", 4320}},
+                           NC_DOUBLE, 1.0 / 12, 0};
 
 } // namespace bench
