@@ -334,7 +334,7 @@ private:
         // The record dimension is the source's time axis (prepareSteps): its cut gives the steps.
         const std::vector<Long> positions = TimePositions(nc_, sd_);
         const StepTimes steps(nc_, positions,
-                              std::vector<double>(sd_.timeSub.data(), sd_.timeSub.data() + n));
+                              std::span<const double>(sd_.timeSub.data(), std::size_t(n)));
         steps.refuseNoTime(kWho, "Nothing was appended.");
         const std::vector<double> held = timesOf(targetTimes());
         const TargetVar& tv = h_.vars[static_cast<std::size_t>(timeVar_)];

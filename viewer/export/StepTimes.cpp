@@ -97,10 +97,8 @@ std::string TimeValueText(double t) {
     return Str(t);
 }
 
-StepTimes::StepTimes(IKelvad& nc, std::vector<Long> positions, const std::vector<double>& times)
+StepTimes::StepTimes(IKelvad& nc, std::vector<Long> positions, std::span<const double> times)
     : positions_(std::move(positions)) {
-    kinds_.assign(positions_.size(), StepTime::Timed);
-    stored_.assign(positions_.size(), std::numeric_limits<double>::quiet_NaN());
     const std::size_t n = std::min(positions_.size(), times.size());
     // A time that is a number is written as it is, whatever year it names: it needs no date.
     const auto timed = [&](std::size_t i) { return std::isfinite(times[i]); };
@@ -108,6 +106,8 @@ StepTimes::StepTimes(IKelvad& nc, std::vector<Long> positions, const std::vector
     while (i < n && timed(i))
         ++i;
     if (i == n) return;
+    kinds_.assign(positions_.size(), StepTime::Timed);
+    stored_.assign(positions_.size(), std::numeric_limits<double>::quiet_NaN());
     const Long tv = nc.TimevId(1);
     const NcSource main(nc.FName(1));
     const int var = static_cast<int>(tv - 1);
@@ -119,6 +119,7 @@ StepTimes::StepTimes(IKelvad& nc, std::vector<Long> positions, const std::vector
         stored_[i] = storedAt(main.id(), var, positions_[i]);
         const bool missing = std::isnan(times[i]) && marks.masked(stored_[i]);
         kinds_[i] = missing ? StepTime::Missing : StepTime::NoTime;
+        anyMissing_ = anyMissing_ || missing;
     }
 }
 
@@ -143,13 +144,12 @@ void StepTimes::refuseNoTime(const std::string& who, const std::string& nothingD
 
 VArray<double> WrittenTimes(IKelvad& nc) {
     VArray<double> t;
-    const Long n = nc.nTime(1);
-    if (n < 1) return t;
-    t.ReDim(1, n);
+    if (nc.nTime(1) < 1) return t;
     if (nc.FillFileTime(t, 1) < 0) throw RuntimeError(err::InvalidCall, nc.ErrorMessage());
-    Long untimed = 1;
-    while (untimed <= n && !std::isnan(t(untimed)))
-        ++untimed;
+    const Long n = static_cast<Long>(t.size());
+    const double* held = t.data();
+    const Long untimed = static_cast<Long>(
+        std::find_if(held, held + n, [](double v) { return std::isnan(v); }) - held + 1);
     if (untimed > n) return t;
     // The stored values are the file's, in its units: taken where the library's unit is a fixed
     // multiple of those (not months, nor dates written out as numbers).
@@ -174,8 +174,10 @@ std::vector<Long> TimePositions(IKelvad& nc, const SubsetDescription& sd) {
     const Long timeD = nc.TimedId(1);
     for (Long d = 1; d <= sd.rank(); ++d) {
         if (sd.dimIds(d) != timeD || timeD < 0) continue;
-        for (Long k = 0; k < sd.countSub(d); ++k)
-            out.push_back(sd.startSub(d) + k * sd.strideSub(d));
+        const Long start = sd.startSub(d), count = sd.countSub(d), stride = sd.strideSub(d);
+        out.reserve(static_cast<std::size_t>(std::max<Long>(count, 0)));
+        for (Long k = 0; k < count; ++k)
+            out.push_back(start + k * stride);
         return out;
     }
     for (Long p = 1; p <= sd.nTimeSub; ++p)

@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,11 +29,13 @@ enum class StepTime { Timed, Missing, NoTime };
 class StepTimes {
 public:
     // The steps at positions (1-based, of the main dataset's time axis) whose times, as the
-    // dataset library holds them, are times (NaN: none). The stored times of the steps without
-    // a date are read from the main dataset's file.
-    StepTimes(IKelvad& nc, std::vector<Long> positions, const std::vector<double>& times);
+    // writers hold them (WrittenTimes), are times (NaN: none). The stored times of the steps
+    // without a time are read from the main dataset's file.
+    StepTimes(IKelvad& nc, std::vector<Long> positions, std::span<const double> times);
 
-    bool missing(std::size_t i) const { return kinds_[i] == StepTime::Missing; }
+    bool missing(std::size_t i) const { return anyMissing_ && kinds_[i] == StepTime::Missing; }
+    // Whether a step is missing.
+    bool anyMissing() const { return anyMissing_; }
     // The positions of the missing steps.
     std::vector<Long> missingPositions() const;
 
@@ -43,8 +46,10 @@ public:
 
 private:
     std::vector<Long> positions_;
+    // Per step; empty while every step is timed.
     std::vector<StepTime> kinds_;
     std::vector<double> stored_;
+    bool anyMissing_ = false;
     std::string name_, units_;
 };
 

@@ -170,6 +170,7 @@ CellTimeLayout ChooseCellTimeLayout(const std::string& unitWord, const double* t
                                     std::size_t n) {
     // A step without a time has none to be held: the file holds it as its fill.
     std::vector<double> own;
+    own.reserve(n);
     for (std::size_t i = 0; i < n; ++i)
         if (std::isfinite(times[i])) own.push_back(times[i]);
     if (AllWholeTimes(own)) return {NC_INT, 1, ""};
@@ -270,7 +271,8 @@ void SubsetWriter::check() {
     }
     CheckPicks(nc_, sd_, flavour_.who, names);
     if (!timed) return;
-    const std::vector<double> times(sd_.timeSub.data(), sd_.timeSub.data() + sd_.nTimeSub);
+    const std::span<const double> times(sd_.timeSub.data(),
+                                        static_cast<std::size_t>(std::max<Long>(sd_.nTimeSub, 0)));
     steps_ = std::make_unique<StepTimes>(nc_, TimePositions(nc_, sd_), times);
     steps_->refuseNoTime(flavour_.who, "Nothing was written.");
 }
@@ -482,16 +484,26 @@ void SubsetWriter::writeCoordinate(NcOut& out, const Written& w) {
         const Long n = sd_.nTimeSub;
         if (n < 1) break;
         // A missing step is written as the file's fill; the others as the layout holds them.
-        const double fill = FillOf(out.id(), w.out);
-        VArray<double> values(1, n);
-        for (Long i = 1; i <= n; ++i) {
-            const double t = sd_.timeSub(i);
-            if (steps_ && steps_->missing(static_cast<std::size_t>(i - 1)))
-                values(i) = fill;
-            else
-                values(i) = times_.type == NC_INT ? CLng(t * times_.factor) : t;
+        const bool anyMissing = steps_ && steps_->anyMissing();
+        const double fill = anyMissing ? FillOf(out.id(), w.out) : 0;
+        auto missing = [&](Long i) {
+            return anyMissing && steps_->missing(static_cast<std::size_t>(i - 1));
+        };
+        if (times_.type == NC_INT) {
+            VArray<Long> whole(1, n);
+            const double* t = sd_.timeSub.data();
+            Long* held = whole.data();
+            for (Long i = 0; i < n; ++i)
+                held[i] = missing(i + 1) ? CLng(fill) : CLng(t[i] * times_.factor);
+            putAlong(out, w.out, whole, n);
+        } else if (!anyMissing) {
+            putAlong(out, w.out, sd_.timeSub, n);
+        } else {
+            VArray<double> values(1, n);
+            for (Long i = 1; i <= n; ++i)
+                values(i) = missing(i) ? fill : sd_.timeSub(i);
+            putAlong(out, w.out, values, n);
         }
-        putAlong(out, w.out, values, n);
         break;
     }
     case Role::Level:
