@@ -43,7 +43,7 @@ if command -v Xvfb >/dev/null 2>&1; then
     fi
 fi
 export QT_QPA_PLATFORM=offscreen
-for b in alias_bench read_bench dap_read_bench dds_open_bench frame_bench render_bench startup_bench subset_bench; do
+for b in alias_bench read_bench dap_read_bench dds_open_bench frame_bench render_bench section_bench startup_bench subset_bench; do
     echo "== $b"
     case $b in
     frame_bench | subset_bench) "$build/bench/$b" "$work" ;;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -14,22 +16,33 @@ std::vector<float> sizesFrom(float size) {
     return sizes;
 }
 
-// The longest start of text that, with "..." after it, is at most room wide at size.
+// The first n characters of text cut short: without the blanks they end in (a cut word ends
+// where the text before it ends), with "..." after them.
+std::string cutAt(const std::string& text, std::size_t n) {
+    while (n > 0 && text[n - 1] == ' ')
+        --n;
+    return text.substr(0, n) + "...";
+}
+
+// The longest start of text, shorter than the text, that with "..." after it is at most room
+// wide at size: "..." alone when no letter fits with it. A longer start is never the narrower
+// (no letter's advance is negative), so the lengths are halved, not tried one by one.
 FittedText cutShort(const std::string& text, float room, float size,
                     const SizedTextWidth& widthAt) {
-    std::string start = text;
-    while (!start.empty()) {
-        start.pop_back();
-        // A cut word ends where the text before it ends, without the blank.
-        while (!start.empty() && start.back() == ' ')
-            start.pop_back();
-        const std::string cut = start + "...";
+    FittedText fitted{"", size, 0};
+    std::size_t lo = 0, hi = text.empty() ? 1 : text.size(); // the longest that fits is below hi
+    while (lo < hi) {
+        const std::size_t n = lo + (hi - lo) / 2;
+        std::string cut = cutAt(text, n);
         const float w = widthAt(cut, size);
-        if (w <= room) return {cut, size, w};
+        if (w <= room) {
+            fitted = {std::move(cut), size, w};
+            lo = n + 1;
+        } else {
+            hi = n;
+        }
     }
-    const float dots = widthAt("...", size);
-    if (dots <= room) return {"...", size, dots};
-    return {"", size, 0};
+    return fitted;
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <utility>
 
 Picture::Picture(int width, int height) {
@@ -33,6 +34,8 @@ void Picture::resize(int width, int height) {
     for (int y = 0; y < ch; ++y)
         std::copy_n(reinterpret_cast<const std::uint32_t*>(image_.constScanLine(y)), cw,
                     reinterpret_cast<std::uint32_t*>(next.scanLine(y)));
+    // Metrics are taken on the image (96 dots an inch), none on an empty one.
+    if (image_.isNull() != next.isNull()) measured_.clear();
     image_ = std::move(next);
     mark_.clear();
     touched();
@@ -109,40 +112,127 @@ std::optional<LogFont> Picture::selectFont(const LogFont* font) {
     return old;
 }
 
-QFont Picture::font() const {
+namespace {
+
+// A font as Print draws texts: unsmoothed and without kerning.
+QFont plainFont() {
     QFont f;
     f.setStyleStrategy(QFont::NoAntialias);
     f.setKerning(false);
-    if (deviceFont_) {
-        const LogFont& lf = *deviceFont_;
-        f.setFamily(QString::fromLatin1(lf.faceName.c_str()));
-        f.setBold(lf.weight >= 600);
-        f.setItalic(lf.italic);
-        f.setUnderline(lf.underline);
-        f.setStrikeOut(lf.strikeOut);
-        int h = lf.height == 0 ? 16 : std::abs(lf.height);
-        h = std::clamp(h, 1, 4096);
-        f.setPixelSize(h);
-        if (lf.height > 0) {
-            // A positive height is the cell height: scale the em size down to fit it.
-            QFontMetrics m(f);
-            if (m.height() > 0)
-                f.setPixelSize(std::max(
-                    1, static_cast<int>(std::lround(static_cast<double>(h) * h / m.height()))));
-        }
-        if (lf.width > 0) {
-            QFontMetrics m(f);
-            int avg = m.averageCharWidth();
-            if (avg > 0) f.setStretch(std::clamp(100 * lf.width / avg, 1, 4000));
-        }
-        return f;
-    }
-    f.setFamily(QString::fromLatin1(fontName_.c_str()));
-    f.setPixelSize(std::max(1, static_cast<int>(std::lround(fontSize_ * 96.0 / 72.0))));
-    f.setBold(fontBold_);
-    f.setItalic(fontItalic_);
-    f.setUnderline(fontUnderline_);
     return f;
+}
+
+// The font a device font record asks for.
+QFont deviceQFont(const LogFont& lf) {
+    QFont f = plainFont();
+    f.setFamily(QString::fromLatin1(lf.faceName.c_str()));
+    f.setBold(lf.weight >= 600);
+    f.setItalic(lf.italic);
+    f.setUnderline(lf.underline);
+    f.setStrikeOut(lf.strikeOut);
+    int h = lf.height == 0 ? 16 : std::abs(lf.height);
+    h = std::clamp(h, 1, 4096);
+    f.setPixelSize(h);
+    if (lf.height > 0) {
+        // A positive height is the cell height: scale the em size down to fit it.
+        QFontMetrics m(f);
+        if (m.height() > 0)
+            f.setPixelSize(
+                std::max(1, static_cast<int>(std::lround(static_cast<double>(h) * h / m.height()))));
+    }
+    if (lf.width > 0) {
+        QFontMetrics m(f);
+        int avg = m.averageCharWidth();
+        if (avg > 0) f.setStretch(std::clamp(100 * lf.width / avg, 1, 4000));
+    }
+    return f;
+}
+
+// The pixel size of a font of size points at 96 dots an inch.
+int pixelSizeOf(float points) {
+    return std::max(1, static_cast<int>(std::lround(points * 96.0 / 72.0)));
+}
+
+// The lines of a text: CR LF, LF or CR end a line.
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines(1);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char ch = text[i];
+        if (ch == '\r' || ch == '\n') {
+            if (ch == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            lines.emplace_back();
+        } else {
+            lines.back().push_back(ch);
+        }
+    }
+    return lines;
+}
+
+// How many fonts a picture keeps measured, and how many widths a font keeps.
+constexpr std::size_t kKeptFonts = 32;
+constexpr std::size_t kKeptWidths = 1024;
+
+} // namespace
+
+struct Picture::MeasuredFont {
+    // What the font is: a device font, or the picture's own font at a pixel size.
+    std::optional<LogFont> device;
+    std::string family;
+    int pixelSize = 0;
+    bool bold = false, italic = false, underline = false;
+
+    QFont font;
+    QFontMetrics metrics;
+    // The width in pixels of each text measured, its widest line.
+    std::unordered_map<std::string, int> widths{};
+
+    int width(const std::string& text) {
+        const auto kept = widths.find(text);
+        if (kept != widths.end()) return kept->second;
+        int widest = 0;
+        for (const std::string& line : splitLines(text))
+            widest = std::max(widest, metrics.horizontalAdvance(qtText(line)));
+        if (widths.size() >= kKeptWidths) widths.clear();
+        widths.emplace(text, widest);
+        return widest;
+    }
+};
+
+Picture::~Picture() = default;
+
+Picture::MeasuredFont& Picture::measuredAt(float size) const {
+    const bool device = deviceFont_ && size == fontSize_;
+    const int px = pixelSizeOf(size);
+    for (auto it = measured_.rbegin(); it != measured_.rend(); ++it) {
+        const MeasuredFont& m = **it;
+        if (device ? m.device == deviceFont_
+                   : !m.device && m.pixelSize == px && m.bold == fontBold_ &&
+                         m.italic == fontItalic_ && m.underline == fontUnderline_ &&
+                         m.family == fontName_)
+            return **it;
+    }
+    QFont f;
+    if (device) {
+        f = deviceQFont(*deviceFont_);
+    } else {
+        f = plainFont();
+        f.setFamily(QString::fromLatin1(fontName_.c_str()));
+        f.setPixelSize(px);
+        f.setBold(fontBold_);
+        f.setItalic(fontItalic_);
+        f.setUnderline(fontUnderline_);
+    }
+    if (measured_.size() >= kKeptFonts) measured_.erase(measured_.begin());
+    measured_.push_back(std::make_unique<MeasuredFont>(MeasuredFont{
+        .device = device ? deviceFont_ : std::nullopt,
+        .family = fontName_,
+        .pixelSize = px,
+        .bold = fontBold_,
+        .italic = fontItalic_,
+        .underline = fontUnderline_,
+        .font = f,
+        .metrics = QFontMetrics(f, &image_)}));
+    return *measured_.back();
 }
 
 int Picture::toPixel(double units) const {
@@ -266,28 +356,9 @@ void Picture::Circle(double x, double y, double radius, std::optional<Long> colo
     touched();
 }
 
-namespace {
-
-// The lines of a text: CR LF, LF or CR end a line.
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines(1);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char ch = text[i];
-        if (ch == '\r' || ch == '\n') {
-            if (ch == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            lines.emplace_back();
-        } else {
-            lines.back().push_back(ch);
-        }
-    }
-    return lines;
-}
-
-} // namespace
-
 void Picture::Print(const std::string& text) {
-    QFont f = font();
-    QFontMetrics m(f, &image_);
+    const MeasuredFont& font = measuredAt(fontSize_);
+    const QFontMetrics& m = font.metrics;
     std::vector<std::string> lines = splitLines(text);
     double k = pixelsPerUnit();
     long long x0 = roundPixel(currentX_ * k);
@@ -296,7 +367,7 @@ void Picture::Print(const std::string& text) {
         QPainter p(&image_);
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setRenderHint(QPainter::TextAntialiasing, false);
-        p.setFont(f);
+        p.setFont(font.font);
         p.setPen(QColor::fromRgb(pixelOfColor(foreColor_)));
         double angle = deviceFont_ ? deviceFont_->escapement / 10.0 : 0.0;
         long long y = y0;
@@ -330,16 +401,11 @@ void Picture::Print(const std::string& text) {
 }
 
 float Picture::TextWidth(const std::string& text) const {
-    QFontMetrics m(font(), &image_);
-    int widest = 0;
-    for (const std::string& line : splitLines(text))
-        widest = std::max(widest, m.horizontalAdvance(qtText(line)));
-    return static_cast<float>(toUnits(widest));
+    return TextWidthAt(text, fontSize_);
 }
 
-float TextWidthAtSize(Picture& pic, const std::string& text, float size) {
-    SizedFont sized(pic, size);
-    return pic.TextWidth(text);
+float Picture::TextWidthAt(const std::string& text, float size) const {
+    return static_cast<float>(toUnits(measuredAt(size).width(text)));
 }
 
 void PrintAxisLabels(Picture& pic, std::vector<AxisLabel> labels,
@@ -355,9 +421,12 @@ void PrintAxisLabels(Picture& pic, std::vector<AxisLabel> labels,
 }
 
 float Picture::TextHeight(const std::string& text) const {
-    QFontMetrics m(font(), &image_);
-    return static_cast<float>(
-        toUnits(static_cast<double>(m.height()) * static_cast<double>(splitLines(text).size())));
+    return TextHeightAt(text, fontSize_);
+}
+
+float Picture::TextHeightAt(const std::string& text, float size) const {
+    return static_cast<float>(toUnits(static_cast<double>(measuredAt(size).metrics.height()) *
+                                      static_cast<double>(splitLines(text).size())));
 }
 
 void Picture::Refresh() {

@@ -16,6 +16,7 @@
 #include <QImage>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -79,6 +80,7 @@ struct LogFont {
     bool underline = false;
     bool strikeOut = false;
     std::string faceName;
+    bool operator==(const LogFont&) const = default;
 };
 
 // One drawing call as the primitive log keeps it.
@@ -115,6 +117,7 @@ struct DrawRecord {
 class Picture {
 public:
     explicit Picture(int width = 1, int height = 1);
+    ~Picture();
     Picture(const Picture&) = delete;
     Picture& operator=(const Picture&) = delete;
 
@@ -189,6 +192,11 @@ public:
     void Print(const std::string& text);
     float TextWidth(const std::string& text) const;
     float TextHeight(const std::string& text) const;
+    // The same in the font Print would draw in with FontSize set to size: the picture's own
+    // font at that size, or the device font while one is selected and size is the picture's
+    // own. The picture's font stays as it is.
+    float TextWidthAt(const std::string& text, float size) const;
+    float TextHeightAt(const std::string& text, float size) const;
     // Shows the picture's present state on its widget.
     void Refresh();
     void SetFocus();
@@ -236,7 +244,11 @@ private:
     friend class Raster;
     friend class PixelBoxes;
 
-    QFont font() const;
+    // A font Print draws in, with its metrics and the widths of the texts measured in it.
+    struct MeasuredFont;
+    // The font Print would draw in with FontSize set to size (see TextWidthAt); kept from
+    // call to call, as are the widths measured in it.
+    MeasuredFont& measuredAt(float size) const;
     void touched();
     void record(DrawRecord r);
     DrawRecord baseRecord(DrawKind kind, Long color) const;
@@ -260,6 +272,8 @@ private:
     bool fontItalic_ = false;
     bool fontUnderline_ = false;
     std::optional<LogFont> deviceFont_;
+    // The fonts measured or drawn in, the first used first (it goes first when too many are).
+    mutable std::vector<std::unique_ptr<MeasuredFont>> measured_;
 
     // Pixels of one call under a raster operation that must not meet a pixel twice.
     std::vector<std::uint32_t> mark_; // 1 + position in markedIndex_, 0 when unmarked
@@ -341,9 +355,6 @@ private:
     Picture& pic_;
     float own_;
 };
-
-// The width of text in pic's font at size points; the picture keeps its own size.
-float TextWidthAtSize(Picture& pic, const std::string& text, float size);
 
 // Prints the labels of a horizontal axis with their tops at y, texts[n] at labels[n]: each kept
 // within the picture's left edge and right, a label left out where it would then come closer

@@ -46,14 +46,13 @@ private:
 
 // The labels' font size: the picture's, or a smaller one where the widest label would run past
 // right or a label be taller than the spacing between two of them; their height at it.
-void fitLabels(Picture& pic, LegendLayout& legend, float right, float spacing) {
+void fitLabels(const Picture& pic, LegendLayout& legend, float right, float spacing) {
     // FittingSize tries the size it settles on last, so the height kept is the one at that size.
     legend.labelSize = FittingSize(pic.FontSize(), [&](float size) {
-        SizedFont sized(pic, size);
-        legend.labelHeight = pic.TextHeight("1");
+        legend.labelHeight = pic.TextHeightAt("1", size);
         bool fits = legend.labelHeight <= spacing;
         for (const LegendLabel& l : legend.labels)
-            fits = fits && l.x + pic.TextWidth(l.text) <= right;
+            fits = fits && l.x + pic.TextWidthAt(l.text, size) <= right;
         return fits;
     });
 }

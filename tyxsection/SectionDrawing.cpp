@@ -95,8 +95,8 @@ void PrintAtSize(Picture& pic, float x, float y, const std::string& text, float 
 }
 
 // What width a text takes at a font size on pic.
-SizedTextWidth widthOn(Picture& pic) {
-    return [&pic](const std::string& text, float size) { return TextWidthAtSize(pic, text, size); };
+SizedTextWidth widthOn(const Picture& pic) {
+    return [&pic](const std::string& text, float size) { return pic.TextWidthAt(text, size); };
 }
 
 // The ticks below the plot: where each stands, and its label centred on it (the first of a
@@ -413,7 +413,7 @@ void DrawDateAndDataSet(Picture& date, Picture& sect, const std::string (&titles
     }
     PrintAtSize(date, lead, date.TextHeight("A") / 2, when.text, when.size);
     if (!data.text.empty())
-        PrintAtSize(sect, W - TextWidthAtSize(sect, " " + data.text, data.size),
+        PrintAtSize(sect, W - sect.TextWidthAt(" " + data.text, data.size),
                     sect.TextHeight("A") / 2, data.text, data.size);
 }
 

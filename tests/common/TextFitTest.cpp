@@ -30,8 +30,10 @@ TEST(FitText, TakesTheFirstFormAndSizeThatFit) {
         {111, "Longitude 15N", 8.5}, // a smaller font
         {103, "Lon 15N", 10},        // the full form would need less than 80 %: the next form
         {60, "Lon 15N", 8.5},
-        {50, "Lo...", 8.5}, // the last form cut short, at the smallest size, without the blank
-        {20, "", 10},       // not even "..." fits
+        {52, "Lon...", 8.5}, // the last form cut short, at the smallest size, without the blank
+        {50, "Lo...", 8.5},
+        {28, "...", 8.5}, // no letter fits before "..."
+        {20, "", 10},     // not even "..." fits
     };
     for (const Case& c : cases) {
         const FittedText t = FitText(forms, c.room, 10, letters);

@@ -1,4 +1,5 @@
 #include "gui/Picture.h"
+#include "common/TextFit.h"
 #include "runtime/RuntimeError.h"
 #include "tests/support/TempDir.h"
 #include <QApplication>
@@ -9,7 +10,9 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -603,6 +606,106 @@ TEST_F(PictureTest, DeviceFontRotatesThePrintedText) {
     auto old = pic.selectFont(nullptr);
     ASSERT_TRUE(old.has_value());
     EXPECT_EQ(old->escapement, 900);
+}
+
+// A picture's font properties apart from its size.
+struct FontState {
+    const char* what;
+    bool bold, italic, underline;
+    int scaleMode;
+};
+
+void setFont(Picture& pic, const FontState& s) {
+    pic.setScaleMode(s.scaleMode);
+    pic.setFontBold(s.bold);
+    pic.setFontItalic(s.italic);
+    pic.setFontUnderline(s.underline);
+}
+
+// A text measured at a size is as wide and as high as it prints with the picture's size set to
+// that size, and its ink ends where that width says. One picture measures in every font in
+// turn, so that a width measured in one font is never given for another.
+TEST_F(PictureTest, WidthsAtASizeAreThoseOfTheTextPrintedAtIt) {
+    const FontState states[] = {{"plain", false, false, false, kScalePixels},
+                                {"bold", true, false, false, kScalePixels},
+                                {"italic, underlined, twips", false, true, true, kScaleTwips},
+                                {"plain again, twips", false, false, false, kScaleTwips}};
+    const float sizes[] = {8, 7.25f, 6.5f, 12, 9.75f};
+    const std::string texts[] = {"Longitude (deg) Along Constant Latitude= 15.89N",
+                                 "Date/Time: 2001-01-16 00:00", "MW\r\nii..."};
+    Picture measuring(600, 100);
+    for (const FontState& s : states) {
+        setFont(measuring, s);
+        for (const float size : sizes)
+            for (const std::string& text : texts) {
+                SCOPED_TRACE(std::string(s.what) + " at " + std::to_string(size) + ": " + text);
+                Picture printing(600, 100);
+                setFont(printing, s);
+                printing.setFontSize(size);
+                printing.setRecording(true);
+                printing.Print(text);
+                const DrawRecord& printed = printing.records().back();
+                const float w = measuring.TextWidthAt(text, size);
+                const float h = measuring.TextHeightAt(text, size);
+                EXPECT_FLOAT_EQ(w, printed.textWidth);
+                EXPECT_FLOAT_EQ(h, printed.textHeight);
+                EXPECT_FLOAT_EQ(measuring.FontSize(), 8);
+                if (s.italic) continue; // a slanted glyph reaches past its advance
+                int right = -1, bottom = -1;
+                for (auto [x, y] : pixelsNot(printing)) {
+                    right = std::max(right, x);
+                    bottom = std::max(bottom, y);
+                }
+                const int wPx = printing.toPixel(w), hPx = printing.toPixel(h);
+                EXPECT_LT(right, wPx);
+                EXPECT_GE(right, wPx - 4);
+                EXPECT_LT(bottom, hPx);
+            }
+    }
+}
+
+// Fitting a text measures it at several sizes; the picture keeps its font all the while: its
+// size, its other properties and a device font selected into it. With a device font the
+// picture's own size measures in it, as Print draws; another size in the picture's own font at
+// that size, as Print draws once FontSize is set.
+TEST_F(PictureTest, FittingATextLeavesThePicturesFontAsItIs) {
+    LogFont device;
+    device.height = -20;
+    device.faceName = "DejaVu Serif";
+    const std::string text = "Sample: monthly climatology on a regular 5-degree global grid";
+    for (const bool withDevice : {false, true}) {
+        SCOPED_TRACE(withDevice ? "device font" : "own font");
+        Picture pic(500, 60), untouched(500, 60);
+        for (Picture* p : {&pic, &untouched}) {
+            p->setFontBold(true);
+            if (withDevice) p->selectFont(&device);
+        }
+        const float own = pic.TextWidth(text);
+        const FittedText fitted =
+            FitText({text, "Sample"}, 250, pic.FontSize(),
+                    [&](const std::string& t, float size) { return pic.TextWidthAt(t, size); });
+        EXPECT_NE(fitted.text, text); // it took a smaller size or a shorter form
+        EXPECT_FLOAT_EQ(pic.FontSize(), 8);
+        EXPECT_TRUE(pic.FontBold());
+        EXPECT_FLOAT_EQ(pic.TextWidth(text), own);
+        EXPECT_FLOAT_EQ(pic.TextWidthAt(text, 8), own);
+
+        Picture sized(500, 60);
+        sized.setFontBold(true);
+        if (withDevice) sized.selectFont(&device);
+        sized.setFontSize(6.5f);
+        EXPECT_FLOAT_EQ(pic.TextWidthAt(text, 6.5f), sized.TextWidth(text));
+
+        // The picture prints as one that measured nothing, in the font it had.
+        pic.Print(text);
+        untouched.Print(text);
+        EXPECT_EQ(pic.image(), untouched.image());
+        const std::optional<LogFont> selected = pic.selectFont(nullptr);
+        ASSERT_EQ(selected.has_value(), withDevice);
+        if (withDevice) {
+            EXPECT_EQ(*selected, device);
+        }
+    }
 }
 
 TEST_F(PictureTest, PSetAndSetPixelV) {
