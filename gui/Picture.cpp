@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QFontMetrics>
 #include <QImageWriter>
+#include <QCoreApplication>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -34,8 +35,6 @@ void Picture::resize(int width, int height) {
     for (int y = 0; y < ch; ++y)
         std::copy_n(reinterpret_cast<const std::uint32_t*>(image_.constScanLine(y)), cw,
                     reinterpret_cast<std::uint32_t*>(next.scanLine(y)));
-    // Metrics are taken on the image (96 dots an inch), none on an empty one.
-    if (image_.isNull() != next.isNull()) measured_.clear();
     image_ = std::move(next);
     mark_.clear();
     touched();
@@ -168,18 +167,20 @@ std::vector<std::string> splitLines(const std::string& text) {
     return lines;
 }
 
-// How many fonts a picture keeps measured, and how many widths a font keeps.
-constexpr std::size_t kKeptFonts = 32;
+// How many fonts are kept measured, and how many widths a font keeps.
+constexpr std::size_t kKeptFonts = 64;
 constexpr std::size_t kKeptWidths = 1024;
 
 } // namespace
 
 struct Picture::MeasuredFont {
-    // What the font is: a device font, or the picture's own font at a pixel size.
+    // What the font is: a device font, or the picture's own font at a pixel size; and the
+    // resolution of the images it is measured for (0 for an empty one).
     std::optional<LogFont> device;
     std::string family;
     int pixelSize = 0;
     bool bold = false, italic = false, underline = false;
+    int dpi = 0;
 
     QFont font;
     QFontMetrics metrics;
@@ -200,15 +201,38 @@ struct Picture::MeasuredFont {
 
 Picture::~Picture() = default;
 
+namespace {
+thread_local bool fontsReleasedWithTheApplication = false;
+} // namespace
+
+std::vector<std::unique_ptr<Picture::MeasuredFont>>& Picture::keptFonts() {
+    // A text is as wide in a font on every picture of the same resolution: the fonts and the
+    // widths measured are kept for all the pictures of a thread, so that a new picture (a new
+    // section, a window made again) draws its texts as fast as one that has drawn them before.
+    thread_local std::vector<std::unique_ptr<MeasuredFont>> kept;
+    // They go with the application object, while the font database they rest on is there.
+    if (!fontsReleasedWithTheApplication && QCoreApplication::instance() != nullptr) {
+        qAddPostRoutine([] {
+            keptFonts().clear();
+            fontsReleasedWithTheApplication = false;
+        });
+        fontsReleasedWithTheApplication = true;
+    }
+    return kept;
+}
+
 Picture::MeasuredFont& Picture::measuredAt(float size) const {
     const bool device = deviceFont_ && size == fontSize_;
     const int px = pixelSizeOf(size);
-    for (auto it = measured_.rbegin(); it != measured_.rend(); ++it) {
+    const int dpi = image_.isNull() ? 0 : image_.logicalDpiY();
+    std::vector<std::unique_ptr<MeasuredFont>>& measured = keptFonts();
+    for (auto it = measured.rbegin(); it != measured.rend(); ++it) {
         const MeasuredFont& m = **it;
-        if (device ? m.device == deviceFont_
-                   : !m.device && m.pixelSize == px && m.bold == fontBold_ &&
-                         m.italic == fontItalic_ && m.underline == fontUnderline_ &&
-                         m.family == fontName_)
+        if (m.dpi == dpi &&
+            (device ? m.device == deviceFont_
+                    : !m.device && m.pixelSize == px && m.bold == fontBold_ &&
+                          m.italic == fontItalic_ && m.underline == fontUnderline_ &&
+                          m.family == fontName_))
             return **it;
     }
     QFont f;
@@ -222,17 +246,18 @@ Picture::MeasuredFont& Picture::measuredAt(float size) const {
         f.setItalic(fontItalic_);
         f.setUnderline(fontUnderline_);
     }
-    if (measured_.size() >= kKeptFonts) measured_.erase(measured_.begin());
-    measured_.push_back(std::make_unique<MeasuredFont>(MeasuredFont{
+    if (measured.size() >= kKeptFonts) measured.erase(measured.begin());
+    measured.push_back(std::make_unique<MeasuredFont>(MeasuredFont{
         .device = device ? deviceFont_ : std::nullopt,
         .family = fontName_,
         .pixelSize = px,
         .bold = fontBold_,
         .italic = fontItalic_,
         .underline = fontUnderline_,
+        .dpi = dpi,
         .font = f,
         .metrics = QFontMetrics(f, &image_)}));
-    return *measured_.back();
+    return *measured.back();
 }
 
 int Picture::toPixel(double units) const {

@@ -249,6 +249,9 @@ private:
     // The font Print would draw in with FontSize set to size (see TextWidthAt); kept from
     // call to call, as are the widths measured in it.
     MeasuredFont& measuredAt(float size) const;
+    // The fonts measured or drawn in (on every picture of the thread), the first used first: it
+    // goes first when too many are.
+    static std::vector<std::unique_ptr<MeasuredFont>>& keptFonts();
     void touched();
     void record(DrawRecord r);
     DrawRecord baseRecord(DrawKind kind, Long color) const;
@@ -272,8 +275,6 @@ private:
     bool fontItalic_ = false;
     bool fontUnderline_ = false;
     std::optional<LogFont> deviceFont_;
-    // The fonts measured or drawn in, the first used first (it goes first when too many are).
-    mutable std::vector<std::unique_ptr<MeasuredFont>> measured_;
 
     // Pixels of one call under a raster operation that must not meet a pixel twice.
     std::vector<std::uint32_t> mark_; // 1 + position in markedIndex_, 0 when unmarked

@@ -708,6 +708,39 @@ TEST_F(PictureTest, FittingATextLeavesThePicturesFontAsItIs) {
     }
 }
 
+// The widths measured are kept for every picture: a new picture, one in another font and one
+// after more fonts than are kept have been measured all give a text the width it prints with.
+TEST_F(PictureTest, AWidthKeptForAllPicturesIsTheOneItPrintsWith) {
+    const std::string text = "Date/Time: 4001-02-26 00:00";
+    const auto printedWidth = [&](float size, bool bold) {
+        Picture printing(400, 40);
+        printing.setFontBold(bold);
+        printing.setFontSize(size);
+        printing.Print(text);
+        int right = -1;
+        for (auto [x, y] : pixelsNot(printing))
+            right = std::max(right, x);
+        return right;
+    };
+    Picture first(400, 40);
+    const float plain = first.TextWidthAt(text, 9);
+    first.setFontBold(true);
+    const float bold = first.TextWidthAt(text, 9);
+    EXPECT_GT(bold, plain);
+    for (int px = 6; px < 120; ++px) // more fonts than are kept
+        first.TextWidthAt(text, static_cast<float>(px) * 0.75f);
+    for (const bool isBold : {false, true}) {
+        SCOPED_TRACE(isBold ? "bold" : "plain");
+        Picture later(400, 40);
+        later.setFontBold(isBold);
+        const float w = later.TextWidthAt(text, 9);
+        EXPECT_FLOAT_EQ(w, isBold ? bold : plain);
+        const int right = printedWidth(9, isBold);
+        EXPECT_LT(right, later.toPixel(w));
+        EXPECT_GE(right, later.toPixel(w) - 4);
+    }
+}
+
 TEST_F(PictureTest, PSetAndSetPixelV) {
     Picture pic(10, 10);
     pic.PSet(3, 4, kRed);
