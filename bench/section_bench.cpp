@@ -4,11 +4,12 @@
 // to 87.5 E, drawn from the values held on pictures of 160 x 120, 250 x 200, 400 x 300 and
 // 1000 x 700: at the narrow ones its texts take smaller fonts and shorter forms. A drawing is
 // timed on the same pictures again and again, as the control redraws, and on new pictures each
-// time, which have measured no text yet. Each figure stands beside nc_get_var_float of the
+// time, which have measured no text yet, and on the same pictures with a date not drawn before
+// each time, as stepping through time draws. Each figure stands beside nc_get_var_float of the
 // variable drawn, read whole from the same file.
-// Usage: section_bench [samples folder] [repeats] [WxH] [same|new]   (WxH: that picture size
-// alone, same or new: those drawings alone; a profiler that counts inside DrawHeld sees
-// 5 x repeats + 1 drawings of each kind with each legend)
+// Usage: section_bench [samples folder] [repeats] [WxH] [same|new|step]   (WxH: that picture
+// size alone, same, new or step: those drawings alone; a profiler that counts inside DrawHeld
+// sees 5 x repeats + 1 drawings of each kind with each legend)
 #include "bench/BenchClock.h"
 #include "gui/Picture.h"
 #include "runtime/VArray.h"
@@ -66,21 +67,34 @@ bool variableRead(const std::string& path, const char* variable, int repeats, fl
     return ok;
 }
 
+enum class Drawing { Same, New, Step };
+
 // The best time of one drawing of the held section on pictures w x h, in milliseconds: rounds
-// of repeats drawings each. The same pictures draw each time, as the control's do; with fresh,
-// new ones each time, which have drawn and measured nothing yet (the time counts making them).
-double drawingMs(TyxModel& m, int w, int h, int repeats, bool fresh) {
+// of repeats drawings each. Same: the same pictures draw each time, as the control's do; New:
+// new ones each time, which have drawn nothing yet (the time counts making them); Step: the same
+// pictures, with a date in the header that no drawing had before.
+double drawingMs(TyxModel& m, int w, int h, int repeats, Drawing kind) {
     Picture view(w, h), date(w, h), sect(w, h), cont(w, h);
     TyxPictures pictures{view, date, sect, cont};
     DrawHeld(m, pictures); // the fonts' first use
+    const std::string shownDate = m.main.Titles(2);
+    long step = 0;
     const auto draw = [&] {
-        if (!fresh) {
-            DrawHeld(m, pictures);
+        if (kind == Drawing::New) {
+            Picture view1(w, h), date1(w, h), sect1(w, h), cont1(w, h);
+            TyxPictures newPictures{view1, date1, sect1, cont1};
+            DrawHeld(m, newPictures);
             return;
         }
-        Picture view1(w, h), date1(w, h), sect1(w, h), cont1(w, h);
-        TyxPictures newPictures{view1, date1, sect1, cont1};
-        DrawHeld(m, newPictures);
+        if (kind == Drawing::Step) {
+            // A date of the same length as the sample's, its digits new each drawing.
+            ++step;
+            char stamp[32];
+            std::snprintf(stamp, sizeof stamp, "%04ld-%02ld-%02ld %02ld:00:00", 1000 + step % 9000,
+                          1 + step % 12, 1 + step % 28, step % 24);
+            m.main.Titles(2) = stamp;
+        }
+        DrawHeld(m, pictures);
     };
     double best = 1e30;
     for (int round = 0; round < 5; ++round)
@@ -90,6 +104,7 @@ double drawingMs(TyxModel& m, int w, int h, int repeats, bool fresh) {
                                              draw();
                                      }) /
                                   repeats);
+    m.main.Titles(2) = shownDate;
     return best;
 }
 
@@ -151,11 +166,17 @@ int main(int argc, char** argv) {
         for (const Size& s : sizes) {
             if (!only.empty() && only != std::to_string(s.w) + "x" + std::to_string(s.h)) continue;
             std::printf("  %-4s %4d x %-3d", key ? "key" : "ramp", s.w, s.h);
-            for (const bool fresh : {false, true}) {
-                if (!kind.empty() && kind != (fresh ? "new" : "same")) continue;
-                const double ms = drawingMs(m, s.w, s.h, repeats, fresh);
-                std::printf("   %s %.4f ms (x%.2f of the read)",
-                            fresh ? "on new pictures" : "one drawing", ms,
+            const struct {
+                Drawing drawing;
+                const char* name;
+                const char* said;
+            } kinds[] = {{Drawing::Same, "same", "one drawing"},
+                         {Drawing::New, "new", "on new pictures"},
+                         {Drawing::Step, "step", "with a new date"}};
+            for (const auto& k : kinds) {
+                if (!kind.empty() && kind != k.name) continue;
+                const double ms = drawingMs(m, s.w, s.h, repeats, k.drawing);
+                std::printf("   %s %.4f ms (x%.2f of the read)", k.said, ms,
                             read > 0 ? ms / read : 0.0);
             }
             std::printf("\n");
