@@ -169,10 +169,8 @@ double UnitsPerDay(const std::string& unitWord) {
 CellTimeLayout ChooseCellTimeLayout(const std::string& unitWord, const double* times,
                                     std::size_t n) {
     // A step without a time has none to be held: the file holds it as its fill.
-    std::vector<double> own;
-    own.reserve(n);
-    for (std::size_t i = 0; i < n; ++i)
-        if (std::isfinite(times[i])) own.push_back(times[i]);
+    std::vector<double> own(times, times + n);
+    std::erase_if(own, [](double t) { return !std::isfinite(t); });
     if (AllWholeTimes(own)) return {NC_INT, 1, ""};
     const double perDay = UnitsPerDay(unitWord);
     if (perDay <= 0) return {};
