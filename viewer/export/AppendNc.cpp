@@ -22,7 +22,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -107,39 +106,6 @@ TargetHeader readHeader(const std::string& path) {
         h.vars.push_back(t);
     }
     return h;
-}
-
-// The fill netCDF gives variable var of ncid (of a classic type of size bytes), as its bytes:
-// its _FillValue where that has the variable's type, else the type's default fill.
-std::vector<unsigned char> fillBytes(int ncid, int var, nc_type type, std::size_t size) {
-    std::vector<unsigned char> out(size);
-    nc_type own = NC_NAT;
-    std::size_t len = 0;
-    if (nc_inq_att(ncid, var, "_FillValue", &own, &len) == NC_NOERR && own == type && len == 1 &&
-        nc_get_att(ncid, var, "_FillValue", out.data()) == NC_NOERR)
-        return out;
-    auto put = [&](auto value) { std::memcpy(out.data(), &value, std::min(size, sizeof value)); };
-    switch (type) {
-    case NC_BYTE:
-        put(static_cast<signed char>(NC_FILL_BYTE));
-        break;
-    case NC_CHAR:
-        put(static_cast<char>(NC_FILL_CHAR));
-        break;
-    case NC_SHORT:
-        put(static_cast<short>(NC_FILL_SHORT));
-        break;
-    case NC_INT:
-        put(static_cast<int>(NC_FILL_INT));
-        break;
-    case NC_FLOAT:
-        put(static_cast<float>(NC_FILL_FLOAT));
-        break;
-    default:
-        put(static_cast<double>(NC_FILL_DOUBLE));
-        break;
-    }
-    return out;
 }
 
 bool realWorld(Calendar c) {
@@ -513,32 +479,54 @@ private:
     }
 
     // The new records of the record variables the append does not write hold their fill, as
-    // netCDF fills them: the variable's fill value, or its type's default where netCDF has none
-    // it can use. One record at a time.
+    // netCDF fills them: the fill it gives the variable, or where it gives none (a classic
+    // file's _FillValue of another type than the variable's, as ncpdq's packing gives a short a
+    // float fill) the default fill of the type. One record at a time.
     void fillOtherRecords(NcOut& out, std::size_t from, std::size_t n) {
+        const int id = out.id();
         for (std::size_t v = 0; v < h_.vars.size(); ++v) {
             const TargetVar& t = h_.vars[v];
-            const bool written =
-                int(v) == timeVar_ ||
-                std::find(targetIds_.begin(), targetIds_.end(), int(v)) != targetIds_.end();
+            const int var = static_cast<int>(v);
+            const bool written = var == timeVar_ || std::find(targetIds_.begin(), targetIds_.end(),
+                                                              var) != targetIds_.end();
             if (written || t.dims.empty() || t.dims[0] != h_.recordDim) continue;
-            std::size_t size = 0;
-            NcCheck(nc_inq_type(out.id(), t.type, nullptr, &size), "nc_inq_type");
             std::vector<std::size_t> start(t.dims.size(), 0), count(t.dims.size(), 1);
             std::size_t values = 1;
             for (std::size_t d = 1; d < t.dims.size(); ++d) {
                 count[d] = static_cast<std::size_t>(h_.dims[std::size_t(t.dims[d])].length);
                 values *= count[d];
             }
-            const std::vector<unsigned char> fill = fillBytes(out.id(), int(v), t.type, size);
-            std::vector<unsigned char> record(values * size);
-            for (std::size_t k = 0; k < values; ++k)
-                std::copy(fill.begin(), fill.end(), record.begin() + std::ptrdiff_t(k * size));
-            for (std::size_t r = from; r < from + n; ++r) {
-                start[0] = r;
-                NcCheck(nc_put_vara(out.id(), int(v), start.data(), count.data(), record.data()),
-                        "nc_put_vara " + t.name);
+            std::size_t size = 0;
+            NcCheck(nc_inq_type(id, t.type, nullptr, &size), "nc_inq_type");
+            // netCDF reads a _FillValue of another type as if it had the variable's.
+            nc_type fillType = NC_NAT;
+            std::size_t fillLength = 0;
+            const bool otherType =
+                nc_inq_att(id, var, "_FillValue", &fillType, &fillLength) == NC_NOERR &&
+                (fillType != t.type || fillLength != 1);
+            std::vector<unsigned char> one(size); // zeros: a char's default fill
+            const bool given =
+                !otherType && nc_inq_var_fill(id, var, nullptr, one.data()) == NC_NOERR;
+            int status = NC_NOERR;
+            if (given || t.type == NC_CHAR) {
+                std::vector<unsigned char> record(values * size);
+                for (std::size_t k = 0; k < values; ++k)
+                    std::copy(one.begin(), one.end(), record.begin() + std::ptrdiff_t(k * size));
+                for (std::size_t r = from; r < from + n && status == NC_NOERR; ++r) {
+                    start[0] = r;
+                    status = nc_put_vara(id, var, start.data(), count.data(), record.data());
+                }
+                // A string's fill is a copy of its own.
+                if (given && t.type == NC_STRING)
+                    nc_free_string(1, reinterpret_cast<char**>(one.data()));
+            } else {
+                const std::vector<double> record(values, NcTypeFill(t.type));
+                for (std::size_t r = from; r < from + n && status == NC_NOERR; ++r) {
+                    start[0] = r;
+                    status = nc_put_vara_double(id, var, start.data(), count.data(), record.data());
+                }
             }
+            NcCheck(status, "nc_put_vara " + t.name);
         }
     }
 

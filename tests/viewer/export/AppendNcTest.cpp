@@ -124,16 +124,21 @@ protected:
         return sd;
     }
 
-    // The subset file the appends start from: the picks over time steps 1 and 2, depths 1 and
-    // 3, latitudes 2 and 5 and every other longitude.
-    void makeTarget(const std::string& units = "hours since 1990-01-01 06:00:00",
-                    const Strings& picks = {"temp"}) {
-        loadGrid("made.nc", units);
+    // The picks over the grid's time steps first to last in the window the appends keep: depths
+    // 1 and 3, latitudes 2 and 5 and every other longitude.
+    void targetWindow(const Strings& picks, Long first, Long last) {
         pick(picks);
-        row(1, 1, 2, 1);
+        row(1, first, last, 1);
         row(2, 1, 3, 2);
         row(3, 2, 5, 3);
         row(4, 1, 8, 2);
+    }
+
+    // The subset file the appends start from: the picks over time steps 1 and 2 in that window.
+    void makeTarget(const std::string& units = "hours since 1990-01-01 06:00:00",
+                    const Strings& picks = {"temp"}) {
+        loadGrid("made.nc", units);
+        targetWindow(picks, 1, 2);
         ASSERT_EQ(CreateNc(target, describe()), 1);
         ui.boxes.clear();
     }
@@ -544,8 +549,6 @@ TEST_F(AppendNcTest, ATargetWithNamesPastTheLimitIsReadSafely) {
     }
 }
 
-// Every refusal comes before anything is written: the file stays byte for byte, nothing is left
-// beside it.
 // The packed climatology's first six months created, the next six appended: the file keeps the
 // source's attributes (the float fill on a short) and reads back as the source, stored values and
 // the dataset library's scaled values with their marks alike; a variable added over the records
@@ -600,11 +603,7 @@ TEST_F(AppendNcTest, AnNcoPackedSourceIsCreatedThenAppended) {
 
     std::filesystem::remove(target);
     makeTarget("hours since 1990-01-01 06:00:00", {"temp", "sal"});
-    pick({"temp"});
-    row(1, 3, 4, 1);
-    row(2, 1, 3, 2);
-    row(3, 2, 5, 3);
-    row(4, 1, 8, 2);
+    targetWindow({"temp"}, 3, 4);
     ASSERT_EQ(append(), 1) << testing::PrintToString(messages());
     const NcRead grid(target);
     const Values temp = grid.values("temp"), sal = grid.values("sal");
@@ -614,6 +613,43 @@ TEST_F(AppendNcTest, AnNcoPackedSourceIsCreatedThenAppended) {
     EXPECT_EQ(std::count(temp.begin() + 32, temp.end(), -32767.0), 0);
 }
 
+// A netCDF-4 file holds record variables of the types netCDF-4 has, which the append does not
+// write: their new records hold the fill netCDF gives each (its own, or its type's default).
+TEST_F(AppendNcTest, OtherRecordVariablesOfEveryTypeTakeTheirFill) {
+    makeTarget();
+    const std::string classic = dir.file("classic.nc");
+    std::filesystem::rename(target, classic);
+    ASSERT_EQ(std::system(("nccopy -k netCDF-4 '" + classic + "' '" + target + "'").c_str()), 0);
+    {
+        int id = -1, time = -1;
+        ASSERT_EQ(nc_open(target.c_str(), NC_WRITE, &id), NC_NOERR);
+        ASSERT_EQ(nc_inq_dimid(id, "time", &time), NC_NOERR);
+        int var = -1;
+        for (const nc_type type : {NC_INT64, NC_UBYTE, NC_STRING, NC_SHORT})
+            ASSERT_EQ(nc_def_var(id, ("v" + std::to_string(type)).c_str(), type, 1, &time, &var),
+                      NC_NOERR);
+        const short own = -1;
+        ASSERT_EQ(nc_put_att_short(id, var, "_FillValue", NC_SHORT, 1, &own), NC_NOERR);
+        ASSERT_EQ(nc_close(id), NC_NOERR);
+    }
+    targetWindow({"temp"}, 3, 4);
+    ASSERT_EQ(append(), 1) << testing::PrintToString(messages());
+
+    const NcRead back(target);
+    ASSERT_EQ(back.dims().front(), "time*=4");
+    const std::vector<std::size_t> start{2}, count{2};
+    EXPECT_EQ(back.values("v10", start, count), Values(2, static_cast<double>(NC_FILL_INT64)));
+    EXPECT_EQ(back.values("v7", start, count), Values(2, NC_FILL_UBYTE));
+    EXPECT_EQ(back.values("v3", start, count), Values(2, -1));
+    char* labels[2] = {};
+    ASSERT_EQ(nc_get_vara_string(back.id(), back.var("v12"), start.data(), count.data(), labels),
+              NC_NOERR);
+    EXPECT_EQ(std::string(labels[0]) + "|" + labels[1], std::string(NC_FILL_STRING) + "|");
+    nc_free_string(2, labels);
+}
+
+// Every refusal comes before anything is written: the file stays byte for byte, nothing is left
+// beside it.
 TEST_F(AppendNcTest, RefusalsLeaveTheFileAsItWas) {
     struct Case {
         const char* name;
