@@ -199,24 +199,19 @@ struct Picture::MeasuredFont {
     }
 };
 
-Picture::~Picture() = default;
-
-namespace {
-thread_local bool fontsReleasedWithTheApplication = false;
-} // namespace
-
 std::vector<std::unique_ptr<Picture::MeasuredFont>>& Picture::keptFonts() {
     // A text is as wide in a font on every picture of the same resolution: the fonts and the
     // widths measured are kept for all the pictures of a thread, so that a new picture (a new
     // section, a window made again) draws its texts as fast as one that has drawn them before.
     thread_local std::vector<std::unique_ptr<MeasuredFont>> kept;
     // They go with the application object, while the font database they rest on is there.
-    if (!fontsReleasedWithTheApplication && QCoreApplication::instance() != nullptr) {
+    thread_local bool released = false;
+    if (!released && QCoreApplication::instance() != nullptr) {
         qAddPostRoutine([] {
-            keptFonts().clear();
-            fontsReleasedWithTheApplication = false;
+            kept.clear();
+            released = false;
         });
-        fontsReleasedWithTheApplication = true;
+        released = true;
     }
     return kept;
 }

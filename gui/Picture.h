@@ -117,7 +117,6 @@ struct DrawRecord {
 class Picture {
 public:
     explicit Picture(int width = 1, int height = 1);
-    ~Picture();
     Picture(const Picture&) = delete;
     Picture& operator=(const Picture&) = delete;
 

@@ -70,9 +70,10 @@ protected:
         const std::string before = readFile(target);
         EXPECT_EQ(append(target, {"temp"}, 4, 4), -1);
         EXPECT_EQ(messages().size(), 1u);
-        if (!messages().empty())
+        if (!messages().empty()) {
             EXPECT_NE(messages()[0].find("holds the time step"), std::string::npos)
                 << messages()[0];
+        }
         EXPECT_EQ(readFile(target), before);
 
         ui.boxes.clear();
