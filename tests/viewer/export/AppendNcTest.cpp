@@ -559,16 +559,9 @@ TEST_F(AppendNcTest, AnNcoPackedSourceIsCreatedThenAppended) {
     const std::string source = NcoPackedClimatology(dir.file("coads.nc"));
     ReleaseKelvad();
     load(source);
-    auto save = [&](const Strings& picks, Long first, Long last, bool create) {
-        pick(picks);
-        wholeRows();
-        row(1, first, last, 1);
-        SubsetDescription sd = describe();
-        return create ? CreateNc(target, sd) : AppendNc(target, sd);
-    };
-    ASSERT_EQ(save({"SST"}, 1, 6, true), 1) << testing::PrintToString(messages());
-    ASSERT_EQ(save({"SST"}, 7, 12, false), 1) << testing::PrintToString(messages());
-    ASSERT_EQ(save({"AIRT"}, 1, 12, false), 1) << testing::PrintToString(messages());
+    ASSERT_EQ(createSteps(target, {"SST"}, 1, 6), 1) << testing::PrintToString(messages());
+    ASSERT_EQ(appendSteps(target, {"SST"}, 7, 12), 1) << testing::PrintToString(messages());
+    ASSERT_EQ(appendSteps(target, {"AIRT"}, 1, 12), 1) << testing::PrintToString(messages());
     EXPECT_EQ(messages(), Strings{});
 
     const NcRead back(target), from(source);
@@ -591,8 +584,8 @@ TEST_F(AppendNcTest, AnNcoPackedSourceIsCreatedThenAppended) {
     }
 
     std::filesystem::remove(target);
-    ASSERT_EQ(save({"SST", "AIRT"}, 1, 6, true), 1) << testing::PrintToString(messages());
-    ASSERT_EQ(save({"SST"}, 7, 12, false), 1) << testing::PrintToString(messages());
+    ASSERT_EQ(createSteps(target, {"SST", "AIRT"}, 1, 6), 1) << testing::PrintToString(messages());
+    ASSERT_EQ(appendSteps(target, {"SST"}, 7, 12), 1) << testing::PrintToString(messages());
     const NcRead both(target);
     EXPECT_EQ(both.values("SST"), from.values("SST"));
     const Values airt = both.values("AIRT"), airtFrom = from.values("AIRT");

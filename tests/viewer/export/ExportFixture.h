@@ -5,6 +5,8 @@
 #include "tests/viewer/OrderWinFixture.h"
 
 #include "runtime/Text.h"
+#include "viewer/export/AppendNc.h"
+#include "viewer/export/CreateNc.h"
 #include "viewer/export/ExportHost.h"
 #include "viewer/export/SubsetDescription.h"
 
@@ -432,6 +434,16 @@ protected:
         SubsetDescription sd;
         EXPECT_EQ(SubSetNcDomain(sd), 1) << testing::PrintToString(messages());
         return sd;
+    }
+    // Those steps of the picks saved as the file at path, or appended to it.
+    Long createSteps(const std::string& path, const std::vector<std::string>& picks, Long first,
+                     Long last) {
+        return CreateNc(path, describeSteps(picks, first, last));
+    }
+    Long appendSteps(const std::string& path, const std::vector<std::string>& picks, Long first,
+                     Long last) {
+        SubsetDescription sd = describeSteps(picks, first, last);
+        return AppendNc(path, sd);
     }
     // The names in a folder, sorted; the settings' lock file, which stays once made, left out.
     static std::vector<std::string> folderNames(const std::filesystem::path& folder) {

@@ -5,8 +5,6 @@
 // next step is appended and one the file holds is refused. The cell layout takes the same dates.
 #include "tests/viewer/export/ExportFixture.h"
 
-#include "viewer/export/AppendNc.h"
-#include "viewer/export/CreateNc.h"
 #include "viewer/export/CreateOrvNc.h"
 
 #include <cmath>
@@ -44,14 +42,6 @@ Axis InYear(const std::string& calendar, int year) {
 
 class LongRunTimesTest : public ExportFixture {
 protected:
-    Long create(const std::string& target, Long first, Long last) {
-        return CreateNc(target, describeSteps({"temp"}, first, last));
-    }
-    Long append(const std::string& target, const Strings& picks, Long first, Long last) {
-        SubsetDescription sd = describeSteps(picks, first, last);
-        return AppendNc(target, sd);
-    }
-
     // The source of the axis, its first three steps created, the fourth appended (the file as it
     // was after the create kept beside it), the fourth again refused as held, and u added over
     // the records. Returns the source, the created file and the appended one.
@@ -61,14 +51,14 @@ protected:
         const std::string target = dir.file(name + ".nc");
         const std::string created = dir.file(name + "-created.nc");
         loadSource(source);
-        EXPECT_EQ(create(target, 1, 3), 1) << testing::PrintToString(messages());
+        EXPECT_EQ(createSteps(target, {"temp"}, 1, 3), 1) << testing::PrintToString(messages());
         std::filesystem::copy_file(target, created);
-        EXPECT_EQ(append(target, {"temp"}, 4, 4), 1) << testing::PrintToString(messages());
+        EXPECT_EQ(appendSteps(target, {"temp"}, 4, 4), 1) << testing::PrintToString(messages());
         EXPECT_EQ(messages(), Strings{});
 
         ui.boxes.clear();
         const std::string before = readFile(target);
-        EXPECT_EQ(append(target, {"temp"}, 4, 4), -1);
+        EXPECT_EQ(appendSteps(target, {"temp"}, 4, 4), -1);
         EXPECT_EQ(messages().size(), 1u);
         if (!messages().empty()) {
             EXPECT_NE(messages()[0].find("holds the time step"), std::string::npos)
@@ -77,7 +67,7 @@ protected:
         EXPECT_EQ(readFile(target), before);
 
         ui.boxes.clear();
-        EXPECT_EQ(append(target, {"u"}, 1, 4), 1) << testing::PrintToString(messages());
+        EXPECT_EQ(appendSteps(target, {"u"}, 1, 4), 1) << testing::PrintToString(messages());
         NcRead back(target);
         EXPECT_EQ(back.values("time"), axis.times);
         EXPECT_EQ(back.values("u"), NcRead(source).values("u"));
@@ -159,7 +149,9 @@ TEST_F(LongRunTimesTest, ACellListTakesTheSourcesDates) {
                              InYear("365_day", 12001), InYear("360_day", 4001)}) {
         SCOPED_TRACE(axis.name());
         files.push_back(saveAndAppend(axis, Kind::Stations, "cells-" + axis.calendar));
-        EXPECT_EQ(NcRead(files.back()[2]).attType("time", "units"), NC_CHAR);
+        const NcRead back(files.back()[2]);
+        EXPECT_EQ(back.attType("time", "units"), NC_CHAR);
+        EXPECT_EQ(back.vars().front(), "time(4:time)"); // whole days, as an int
     }
     expectSourceDates(files);
 }

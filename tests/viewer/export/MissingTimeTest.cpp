@@ -6,8 +6,6 @@
 // for one another.
 #include "tests/viewer/export/ExportFixture.h"
 
-#include "viewer/export/AppendNc.h"
-#include "viewer/export/CreateNc.h"
 
 #include <cstdio>
 #include <limits>
@@ -32,12 +30,9 @@ protected:
         target = dir.file("subset.nc");
     }
 
-    Long create(Long first, Long last) {
-        return CreateNc(target, describeSteps({"temp"}, first, last));
-    }
+    Long create(Long first, Long last) { return createSteps(target, {"temp"}, first, last); }
     Long append(const Strings& picks, Long first, Long last) {
-        SubsetDescription sd = describeSteps(picks, first, last);
-        return AppendNc(target, sd);
+        return appendSteps(target, picks, first, last);
     }
 };
 
