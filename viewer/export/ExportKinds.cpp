@@ -6,17 +6,16 @@ namespace {
 
 constexpr const char* kMeshText = "[to_txt] GridType case = 4 not ready";
 
-constexpr ExportKind kUnknown = {.gridType = kGridNone,
-                                 .textRefusal = "[to_txt] Unknown GridType:"};
+// The text save's refusal of a grid it cannot place.
+constexpr const char* kUnknownText = "[to_txt] Unknown GridType:";
+
+constexpr ExportKind kUnknown = {.gridType = kGridNone, .textRefusal = kUnknownText};
 
 constexpr ExportKind kKinds[] = {
     // A grid that could not be placed (a projected grid without longitudes and latitudes): its
     // subset keeps the source's structure, each dimension cut by its row, with its times and
     // levels; it has no positions to write.
-    {.gridType = kGridNone,
-     .subsetCuts = true,
-     .textRefusal = "[to_txt] Unknown GridType:",
-     .subsetNc = true},
+    {.gridType = kGridNone, .subsetCuts = true, .textRefusal = kUnknownText, .subsetNc = true},
     {.gridType = kGridCells,
      .subsetCuts = true,
      .lonCount = &IKelvad::nCells,

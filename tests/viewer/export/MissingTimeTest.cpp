@@ -6,7 +6,6 @@
 // for one another.
 #include "tests/viewer/export/ExportFixture.h"
 
-
 #include <cstdio>
 #include <limits>
 
