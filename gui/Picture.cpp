@@ -6,9 +6,9 @@
 #include "platform/RegularFile.h"
 #include "runtime/RuntimeError.h"
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QImageWriter>
-#include <QCoreApplication>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>

@@ -557,8 +557,7 @@ TEST_F(AppendNcTest, ATargetWithNamesPastTheLimitIsReadSafely) {
 // fills of their own type (temp's short, sal's NaN), each its own.
 TEST_F(AppendNcTest, AnNcoPackedSourceIsCreatedThenAppended) {
     const std::string source = NcoPackedClimatology(dir.file("coads.nc"));
-    ReleaseKelvad();
-    load(source);
+    loadSource(source);
     ASSERT_EQ(createSteps(target, {"SST"}, 1, 6), 1) << testing::PrintToString(messages());
     ASSERT_EQ(appendSteps(target, {"SST"}, 7, 12), 1) << testing::PrintToString(messages());
     ASSERT_EQ(appendSteps(target, {"AIRT"}, 1, 12), 1) << testing::PrintToString(messages());

@@ -318,6 +318,22 @@ template <class Check> bool InChildWithFileLimit(rlim_t limit, Check&& check) {
            WEXITSTATUS(status) == 0;
 }
 
+// What a shell command prints, its errors with it, and whether it ended well.
+struct CommandOutput {
+    std::string text;
+    bool ok = false;
+};
+inline CommandOutput RunCommand(const std::string& command) {
+    CommandOutput out;
+    FILE* p = ::popen((command + " 2>&1").c_str(), "r");
+    if (p == nullptr) return {"error: popen", false};
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, p) != nullptr)
+        out.text += buffer;
+    out.ok = ::pclose(p) == 0;
+    return out;
+}
+
 // The dates of the time axes of files as python-netCDF4 and cftime decode them (decode_times.py),
 // one list per file, in one run of the reader: per record its date in ISO form, "--" when masked;
 // a single "error: ..." when the reader cannot decode the axis.
@@ -325,14 +341,15 @@ inline std::vector<std::vector<std::string>> DecodedTimesOf(const std::vector<st
     std::string command = "/usr/bin/python3 '" PELORIN_DECODE_TIMES "'";
     for (const std::string& path : paths)
         command += " '" + path + "'";
+    const CommandOutput run = RunCommand(command);
     std::vector<std::vector<std::string>> out;
-    FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-    if (p == nullptr) return {{"error: popen"}};
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, p) != nullptr) {
-        std::string line(buffer);
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-            line.pop_back();
+    std::size_t from = 0;
+    while (from < run.text.size()) {
+        std::size_t end = run.text.find('\n', from);
+        if (end == std::string::npos) end = run.text.size();
+        std::string line = run.text.substr(from, end - from);
+        from = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.rfind("== ", 0) == 0)
             out.emplace_back();
         else if (out.empty())
@@ -340,7 +357,7 @@ inline std::vector<std::vector<std::string>> DecodedTimesOf(const std::vector<st
         else
             out.back().push_back(line);
     }
-    if (::pclose(p) != 0) out.push_back({"error: python3 failed"});
+    if (!run.ok) out.push_back({"error: python3 failed"});
     out.resize(paths.size(), {"error: no answer"});
     return out;
 }
@@ -351,13 +368,7 @@ inline std::vector<std::string> DecodedTimes(const std::string& path) {
 // The dates of a file's time variable as ncdump -t prints them: the texts between "time =" and
 // ";" of its data, one per record.
 inline std::vector<std::string> NcdumpTimes(const std::string& path) {
-    FILE* p = ::popen(("ncdump -t -v time '" + path + "' 2>&1").c_str(), "r");
-    if (p == nullptr) return {"error: popen"};
-    std::string text;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, p) != nullptr)
-        text += buffer;
-    ::pclose(p);
+    const std::string text = RunCommand("ncdump -t -v time '" + path + "'").text;
     const std::size_t data = text.find("data:");
     const std::size_t at = text.find(" time =", data == std::string::npos ? 0 : data);
     if (data == std::string::npos || at == std::string::npos) return {"error: " + text};

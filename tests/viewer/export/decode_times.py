@@ -12,11 +12,7 @@ import numpy
 def decode(path):
     with netCDF4.Dataset(path) as nc:
         time = nc.variables["time"]
-        try:
-            dates = cftime.num2date(time[:], time.units, getattr(time, "calendar", "standard"))
-        except Exception as e:  # the reader's own failure is what the caller checks
-            print("error: %s: %s" % (type(e).__name__, e))
-            return
+        dates = cftime.num2date(time[:], time.units, getattr(time, "calendar", "standard"))
         mask = numpy.ma.getmaskarray(dates)
         for date, masked in zip(numpy.ma.getdata(dates), mask):
             print("--" if masked else date.isoformat())
@@ -26,5 +22,5 @@ for path in sys.argv[1:]:
     print("== %s" % path)
     try:
         decode(path)
-    except Exception as e:
+    except Exception as e:  # the reader's own failure is what the caller checks
         print("error: %s: %s" % (type(e).__name__, e))
