@@ -411,6 +411,13 @@ public:
     // first step, and for float days beyond 1000000, which FillTime holds a second later: 1;
     // else -1.
     virtual Long FillFileTime(VArray<double>& Time, Long nNc = 1) = 0; // 165 method
+    // True when the values of FillFileTime count from a base date (FileEpochDate): the date after
+    // "since" in the units, an origin attribute, or for times written as their dates the first
+    // step's midnight; False for an axis without one, and without a time axis.
+    virtual bool FileEpochKnown(Long nNc = 1) = 0; // 166 get
+    // Values stored in the units of the time variable (a time bounds variable's, say), in place,
+    // as FillFileTime counts the axis; NaN for a value that names no time: 1; else -1.
+    virtual Long ToFileTime(VArray<double>& Time, Long nNc = 1) = 0; // 167 method
 };
 
 // A new dataset object (its creation runs Class_Initialize); deleting it runs Class_Terminate.

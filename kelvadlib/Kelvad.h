@@ -27,7 +27,7 @@
 //   TypedReads.cpp       do_get_vars_short/Long/Float/Double, do_get_var_short/Long/Float/Double
 //   CoordArrays.cpp      doFill_LonLatRad, doFill_LonLatDeg, doFill_NodeMesh, doFill_vCoord
 //   TimeSteps.cpp        GetTimePt, GetTstep, GetTstepByMin, GetDate, GetOrvMin
-//   TimeArrays.cpp       doFill_Time, doFill_FileTime, doFill_OrvTime
+//   TimeArrays.cpp       doFill_Time, doFill_FileTime, doTo_FileTime, doFill_OrvTime
 //   Extents.cpp          SetHorizontalExtent, SetVerticalExtent
 //   GridKinds.cpp        the steps that differ by grid kind, one entry per kind
 //   Windows.cpp          GetLonLatDeg, GetLonLatRad, GLonOffSet, DofTime, DofLevel, indexOfDID
@@ -45,6 +45,23 @@
 #include <chrono>
 #include <optional>
 #include <string>
+
+// The count a slot's time axis holds (FillFileTime's, from FileEpochDate in timeUnit) of a
+// value stored in the units of its time variable tv, by the rule the axis was set up with
+// (NcfRec::fileCount); NaN for a value that names no time.
+class FileCounter {
+public:
+    FileCounter(const NcfRec& r, const VariRec& tv);
+    double operator()(double stored) const;
+
+private:
+    NcfRec::FileCount kind_;
+    double divisor_;
+    Calendar calendar_;
+    Date epoch_;
+    CalendarUnitDays days_;
+    AbsoluteTimeFormat format_;
+};
 
 class Kelvad {
 public:
@@ -198,7 +215,8 @@ public:
     // ErrorMessage). Only a server that does not serve the request (an error, an answer the
     // decoder does not take) leaves the reads to netCDF-C. Below 0 the dataset is closed.
     static constexpr Long kFetchRefused = -2;
-    Long FetchSetUpValues(Long nH, bool horizontal, std::chrono::steady_clock::time_point callBegan);
+    Long FetchSetUpValues(Long nH, bool horizontal,
+                          std::chrono::steady_clock::time_point callBegan);
     // The held slabs given back once the set-up is over, but for a mesh's corner table.
     void ReleaseSetUpValues(Long nH);
 
@@ -259,6 +277,8 @@ public:
     // ---- Time arrays (TimeArrays.cpp) --------------------------------------------------------
     Long doFill_Time(Long nH, VArray<double>& outTime);
     Long doFill_FileTime(Long nH, VArray<double>& outTime);
+    // Values stored in the units of the slot's time variable, in place, as the axis counts them.
+    Long doTo_FileTime(Long nH, VArray<double>& values);
     Long doFill_OrvTime(Long nH, VArray<Long>& outTime, std::optional<Date> showDate = {});
 
     // ---- Extents (Extents.cpp) ---------------------------------------------------------------

@@ -509,6 +509,18 @@ public:
             return k_.doFill_FileTime(nNc, Time);
         });
     }
+    bool FileEpochKnown(Long nNc) override {
+        return guarded<bool>("FileEpochKnown", false, [&] {
+            return slotOk("FileEpochKnown", nNc) && k_.ncf(nNc).nTime > 0 &&
+                   k_.ncf(nNc).fileEpochKnown;
+        });
+    }
+    Long ToFileTime(VArray<double>& Time, Long nNc) override {
+        return guarded<Long>("ToFileTime", -1, [&]() -> Long {
+            if (!slotOk("ToFileTime", nNc)) return -1;
+            return k_.doTo_FileTime(nNc, Time);
+        });
+    }
 
 private:
     // An index array of a read, by its parameter name.

@@ -180,6 +180,16 @@ struct NcfRec {
     // timeArr and EpochDate are.
     Date fileEpoch;
     VArray<double> fileTimeArr;
+    // How the values the file stores become that count: as they are, divided (milliseconds
+    // and microseconds held as seconds), through the calendar (weeks, months and years held as
+    // days from the base date), or from the dates they write ("day as %Y%m%d.%f", held as days
+    // from the first step's midnight). fileEpochKnown: the count is from a base date that the
+    // units, an origin attribute or the written dates gave (FileEpochDate), not from none.
+    enum class FileCount { Same, Divided, CalendarDays, WrittenDates };
+    FileCount fileCount = FileCount::Same;
+    double fileCountDivisor = 1;
+    Calendar fileCalendar = Calendar::Standard; // of that count (an axis shown early may differ)
+    bool fileEpochKnown = false;
     VArray<double> vCoordArr;                  // 0 To kMax, element 0 left 0
     VArray<Long> node1Arr, node2Arr, node3Arr; // 1-based corners of each triangle of the mesh
     VArray<Long> nodeElemArr;                  // the element each triangle comes from

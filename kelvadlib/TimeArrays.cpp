@@ -25,6 +25,23 @@ Long Kelvad::doFill_FileTime(Long nH, VArray<double>& outTime) {
     return result;
 }
 
+Long Kelvad::doTo_FileTime(Long nH, VArray<double>& values) {
+    try {
+        const NcfRec& r = ncf(nH);
+        if (r.nTime <= 0 || r.time_vId < 1) {
+            ErrorMessage = "[ToFileTime] The dataset has no time axis";
+            return -1;
+        }
+        const FileCounter count(r, r.vari(r.time_vId));
+        for (double& v : values)
+            v = count(v);
+        return 1;
+    } catch (const RuntimeError& e) {
+        ErrorMessage = ErrorFrame("[ToFileTime] ", e);
+        return -1;
+    }
+}
+
 namespace {
 
 // The steps a fill samples: 1, 1 + s, 1 + 2s, ... up to N, and N itself when the stride misses

@@ -17,6 +17,31 @@
 #include <optional>
 #include <vector>
 
+FileCounter::FileCounter(const NcfRec& r, const VariRec& tv)
+    : kind_(r.fileCount), divisor_(r.fileCountDivisor), calendar_(r.fileCalendar),
+      epoch_(r.fileTimeArr.IsAllocated() ? r.fileEpoch : r.EpochDate),
+      days_(TimeUnitWordOfUnits(tv.unit), r.fileCalendar, epoch_) {
+    if (kind_ == NcfRec::FileCount::WrittenDates) AbsoluteTimeUnits(tv.unit, format_);
+}
+
+double FileCounter::operator()(double stored) const {
+    switch (kind_) {
+    case NcfRec::FileCount::Same:
+        return stored;
+    case NcfRec::FileCount::Divided:
+        return stored / divisor_;
+    case NcfRec::FileCount::CalendarDays:
+        return days_.days(stored);
+    case NcfRec::FileCount::WrittenDates: {
+        Date d;
+        if (!std::isfinite(stored) || !AbsoluteTimeDate(calendar_, format_, stored, d))
+            return std::numeric_limits<double>::quiet_NaN();
+        return d.serial - epoch_.serial;
+    }
+    }
+    return stored;
+}
+
 namespace {
 
 constexpr const char* kCrLf = "\r\n";
@@ -317,28 +342,35 @@ Variant undatedAxis(NcfRec& r, const VariRec& tv, std::string& error) {
 // The values held in units that every reader of the axis (the labels, the lookups, the
 // subsets) knows. Units that CF readers count in days are held in days, the epoch staying the
 // file's, and so are times written as their dates; converted says so. False for times written
-// "<unit> as <format>" in a format that is not read: they cannot be dated.
+// "<unit> as <format>" in a format that is not read: they cannot be dated. r.fileCount records
+// the rule, which FileCounter applies to any value stored in the file's units.
 bool holdInKnownUnits(NcfRec& r, const VariRec& tv, Calendar cal, bool sinceDated,
                       bool& converted) {
-    const CalendarUnitDays inDays(r.timeUnit, cal, r.EpochDate);
-    converted = sinceDated && inDays.counts();
+    r.fileCalendar = cal;
+    r.fileCount = NcfRec::FileCount::Same;
+    r.fileCountDivisor = 1;
+    converted = sinceDated && CalendarUnitDays(r.timeUnit, cal, r.EpochDate).counts();
     if (takeAbsoluteDates(r, tv, cal)) {
         converted = true;
-    } else if (UCase(GetToken(tv.unit, 2)) == "AS") {
-        return false;
-    } else if (converted) {
-        for (Long i = 1; i <= r.timeArr.UBound(); ++i)
-            r.timeArr(i) = inDays.days(r.timeArr(i));
-        r.timeUnit = "days";
+        r.fileCount = NcfRec::FileCount::WrittenDates;
+        return true;
+    }
+    if (UCase(GetToken(tv.unit, 2)) == "AS") return false;
+    if (converted) {
+        r.fileCount = NcfRec::FileCount::CalendarDays;
     } else if (const double perDay = TimeUnitsPerDay(TimeUnitOf(r.timeUnit));
                perDay > TimeUnitsPerDay(TimeUnit::Second)) {
         // Milliseconds and microseconds (xarray writes them for steps shorter than a second)
         // are held as seconds, which every reader of the axis knows.
-        const double perSecond = perDay / TimeUnitsPerDay(TimeUnit::Second);
-        for (Long i = 1; i <= r.timeArr.UBound(); ++i)
-            r.timeArr(i) = r.timeArr(i) / perSecond;
-        r.timeUnit = TimeUnitWord(TimeUnit::Second);
+        r.fileCount = NcfRec::FileCount::Divided;
+        r.fileCountDivisor = perDay / TimeUnitsPerDay(TimeUnit::Second);
+    } else {
+        return true;
     }
+    const FileCounter count(r, tv);
+    for (Long i = 1; i <= r.timeArr.UBound(); ++i)
+        r.timeArr(i) = count(r.timeArr(i));
+    r.timeUnit = converted ? "days" : TimeUnitWord(TimeUnit::Second);
     return true;
 }
 
@@ -355,6 +387,10 @@ Variant dateAxis(Kelvad& kv, Long nH, NcfRec& r, const VariRec& tv) {
     bool converted = false;
     if (!holdInKnownUnits(r, tv, cal, epoch == EpochFrom::Units, converted))
         return undatedAxis(r, tv, kv.ErrorMessage);
+    // The values count from a base date when one was read, or when they write their own dates
+    // (the first step's midnight): never from the zero date of the day numbers.
+    r.fileEpochKnown =
+        epoch != EpochFrom::Nowhere || r.fileCount == NcfRec::FileCount::WrittenDates;
     const TimeUnit unit = TimeUnitOf(r.timeUnit);
     const AxisEnds ends = axisEnds(r);
     // Days, hours, minutes or seconds since a base date that could not be read (or from no
@@ -402,6 +438,8 @@ Variant Kelvad::SetTimeExtent(Long nH) {
         r.timeArr.ReDim(1, scratch ? std::min<Long>(r.nTime, 2) : r.nTime);
         r.fileEpoch = Date();
         r.fileTimeArr.Erase();
+        r.fileEpochKnown = false;
+        r.fileCount = NcfRec::FileCount::Same;
 
         auto netcdfFailure = [&](int status) {
             ErrorMessage = "[SetTimeExtent] NetCDF Error: " + NcErrorText(status);

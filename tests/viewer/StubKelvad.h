@@ -222,6 +222,8 @@ public:
     std::string OpenNote(Long nNc = 1) override { return {}; }
     Date FileEpochDate(Long nNc = 1) override { return {}; }
     Long FillFileTime(VArray<double>& Time, Long nNc = 1) override { return {}; }
+    bool FileEpochKnown(Long nNc = 1) override { return false; }
+    Long ToFileTime(VArray<double>& Time, Long nNc = 1) override { return -1; }
     Long FillLonLatAt(VArray<float>& lon, VArray<float>& lat, Long index, bool rad,
                       Long nNc = 1) override {
         return -1;

@@ -6,11 +6,13 @@
 #include "common/Ui.h"
 #include "common/Units.h"
 #include "kelvadlib/IKelvad.h"
+#include "platform/RegularFile.h"
 #include "runtime/Convert.h"
 #include "runtime/RuntimeError.h"
 #include "runtime/Strings.h"
 #include "runtime/Text.h"
 #include "viewer/export/AttributeCopier.h"
+#include "viewer/export/NamedVariables.h"
 #include "viewer/export/NcWriter.h"
 #include "viewer/export/SafeOutput.h"
 #include "viewer/export/StepTimes.h"
@@ -24,6 +26,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -53,6 +56,7 @@ struct TargetVar {
     nc_type type = NC_NAT;
     std::vector<int> dims;
     std::string units, calendar;
+    std::string bounds, climatology; // the variables its attributes name as its bounds
 };
 
 // What the append needs of the file's header.
@@ -103,6 +107,8 @@ TargetHeader readHeader(const std::string& path) {
         t.dims.assign(dims, dims + n);
         t.units = textAtt(id, v, "units");
         t.calendar = textAtt(id, v, "calendar");
+        t.bounds = TextAttribute(id, v, "bounds");
+        t.climatology = TextAttribute(id, v, "climatology");
         h.vars.push_back(t);
     }
     return h;
@@ -147,16 +153,21 @@ public:
     }
 
     void write(const std::string& temp) {
-        NcOut out = NcOut::OpenForWrite(temp);
+        NcOut out = NcOut::OpenForWrite(temp, sizeAfter(temp));
         // Every value the append adds is written below, netCDF's own fill is not wanted: it
         // cannot fill a variable whose _FillValue has another type than the variable's (as
         // ncpdq's packing gives a short a float fill), and refuses the whole write then.
         out.NoFill();
         std::vector<std::size_t> outStart(static_cast<std::size_t>(sd_.rank()), 0);
         if (steps_) {
-            putRecordCut(out);
             const std::size_t records = static_cast<std::size_t>(recordsBefore_);
             out.PutVara(timeVar_, {records}, {times_.size()}, times_.data());
+            if (boundsVar_ >= 0 && !bounds_.empty())
+                NcCheck(nc_put_vara_double(
+                            out.id(), boundsVar_, std::vector<std::size_t>{records, 0}.data(),
+                            std::vector<std::size_t>{times_.size(), boundsVertices_}.data(),
+                            bounds_.data()),
+                        "nc_put_vara_double " + targetBoundsName());
             fillOtherRecords(out, records, times_.size());
             outStart[static_cast<std::size_t>(recordPos_ - 1)] = records;
         } else {
@@ -181,10 +192,24 @@ public:
                 CopyCut(nc_, p.varNumber, p.datasetIndex, start, count, stride, out, id, at, kWho);
             }
         }
+        // The header last: its change writes back the block it lies in, which holds all of a
+        // small file, the records just written with it.
+        if (steps_) putRecordCut(out);
         out.Close();
     }
 
 private:
+    // The file's size once its time steps are appended, each new record as large as those it has
+    // on average (its fixed variables counted in, which can only make it larger); 0 where the
+    // append adds variables or the file has no records to go by.
+    std::uint64_t sizeAfter(const std::string& temp) const {
+        if (!steps_ || recordsBefore_ < 1) return 0;
+        const double now = static_cast<double>(FileStamp::at(temp).size);
+        return static_cast<std::uint64_t>(
+            now / static_cast<double>(recordsBefore_) *
+            static_cast<double>(recordsBefore_ + Long(times_.size())));
+    }
+
     // The file holds the main dataset's dimensions, by number and by name, in their order.
     void checkDimensions() {
         const Long n1 = nc_.nDimes(1);
@@ -340,6 +365,47 @@ private:
             }
             times_.push_back(t);
         }
+        stateBounds(offset, scale);
+    }
+
+    // The bounds of the steps appended, where the file's time variable names bounds over its
+    // records (and as many per step as the source's): stated as the times are, a bound the
+    // source does not give as the fill of the file's bounds.
+    void stateBounds(double offset, double scale) {
+        bounds_.clear();
+        boundsVar_ = -1;
+        const std::string named = targetBoundsName();
+        if (named.empty()) return;
+        int var = -1;
+        for (std::size_t v = 0; v < h_.vars.size(); ++v)
+            if (h_.vars[v].name == named) var = static_cast<int>(v);
+        if (var < 0) return;
+        const TargetVar& b = h_.vars[static_cast<std::size_t>(var)];
+        const NcSource main(nc_.FName(1));
+        const TimeBounds source(nc_, main);
+        if (!source.present() || b.dims.size() != 2 || b.dims[0] != h_.recordDim ||
+            h_.dims[static_cast<std::size_t>(b.dims[1])].length !=
+                static_cast<Long>(source.vertices()))
+            return;
+        const Long d = recordPos_;
+        std::vector<double> values =
+            source.steps(sd_.startSub(d), sd_.countSub(d), sd_.strideSub(d));
+        double fill = 0;
+        {
+            const NcSource target(path_);
+            fill = FillOf(target.id(), var);
+        }
+        for (double& v : values)
+            v = std::isnan(v) ? fill : heldAs(b.type, offset + v * scale);
+        bounds_ = std::move(values);
+        boundsVar_ = var;
+        boundsVertices_ = source.vertices();
+    }
+
+    // The name the file's time variable gives its bounds (bounds, else climatology).
+    std::string targetBoundsName() const {
+        const TargetVar& t = h_.vars[static_cast<std::size_t>(timeVar_)];
+        return !t.bounds.empty() ? t.bounds : t.climatology;
     }
 
     // The file's time variable holds whole numbers.
@@ -352,8 +418,10 @@ private:
     // file was made (a cell list's times in its whole unit), and to single precision where it
     // holds those, so that records and repeats are matched on the values the file has.
     double inFile(double t) const {
-        if (wholeTimes()) return std::nearbyint(t);
-        const nc_type type = h_.vars[static_cast<std::size_t>(timeVar_)].type;
+        return heldAs(h_.vars[static_cast<std::size_t>(timeVar_)].type, t);
+    }
+    static double heldAs(nc_type type, double t) {
+        if (type != NC_FLOAT && type != NC_DOUBLE) return std::nearbyint(t);
         return type == NC_FLOAT ? static_cast<double>(static_cast<float>(t)) : t;
     }
 
@@ -487,8 +555,9 @@ private:
         for (std::size_t v = 0; v < h_.vars.size(); ++v) {
             const TargetVar& t = h_.vars[v];
             const int var = static_cast<int>(v);
-            const bool written = var == timeVar_ || std::find(targetIds_.begin(), targetIds_.end(),
-                                                              var) != targetIds_.end();
+            const bool written =
+                var == timeVar_ || (var == boundsVar_ && !bounds_.empty()) ||
+                std::find(targetIds_.begin(), targetIds_.end(), var) != targetIds_.end();
             if (written || t.dims.empty() || t.dims[0] != h_.recordDim) continue;
             std::vector<std::size_t> start(t.dims.size(), 0), count(t.dims.size(), 1);
             std::size_t values = 1;
@@ -580,24 +649,74 @@ private:
         return true;
     }
 
+    // The new variables, and the grid mappings and scalar coordinates they name that the file
+    // does not hold yet, whole; what else they name and the file does not hold goes from their
+    // attributes.
     void defineNewVariables(NcOut& out) {
         std::unique_ptr<NcSource> sources[3];
         const std::vector<int> dims(sd_.dimIds.data(), sd_.dimIds.data() + sd_.rank());
+        std::set<std::string> held;
+        for (const TargetVar& v : h_.vars)
+            held.insert(v.name);
         out.Redef();
-        for (std::size_t i = 0; i < sd_.picks.size(); ++i) {
-            const PickItem& p = sd_.picks[i];
-            targetIds_[i] =
-                out.DefVar(nc_.variName(p.varNumber, p.datasetIndex),
-                           static_cast<nc_type>(nc_.variType(p.varNumber, p.datasetIndex)), dims);
-        }
         for (std::size_t i = 0; i < sd_.picks.size(); ++i) {
             const PickItem& p = sd_.picks[i];
             auto& src = sources[p.datasetIndex];
             if (!src) src = std::make_unique<NcSource>(nc_.FName(p.datasetIndex));
-            CopyAttributes(*src, static_cast<int>(p.varNumber - 1), out, targetIds_[i],
-                           nc_.variName(p.varNumber, p.datasetIndex));
+            held.insert(nc_.variName(p.varNumber, p.datasetIndex));
+            targetIds_[i] =
+                out.DefVar(nc_.variName(p.varNumber, p.datasetIndex),
+                           static_cast<nc_type>(nc_.variType(p.varNumber, p.datasetIndex)), dims);
+        }
+        // The companions, named by the picks and by one another.
+        struct Whole {
+            const NcSource* source;
+            int src, out;
+        };
+        std::vector<Whole> taken;
+        std::vector<std::pair<const NcSource*, int>> named;
+        for (const PickItem& p : sd_.picks)
+            named.emplace_back(sources[p.datasetIndex].get(), static_cast<int>(p.varNumber - 1));
+        for (std::size_t i = 0; i < named.size(); ++i) {
+            const auto [source, var] = named[i];
+            for (const NamedVariable& n : NamedWhole(source->id(), var)) {
+                const std::string& name = n.name;
+                int c = -1, nd = 0;
+                nc_type type = NC_NAT;
+                if (held.count(name) != 0 ||
+                    nc_inq_varid(source->id(), name.c_str(), &c) != NC_NOERR ||
+                    nc_inq_var(source->id(), c, nullptr, &type, &nd, nullptr, nullptr) !=
+                        NC_NOERR ||
+                    nd != 0)
+                    continue;
+                type = WholeType(source->id(), c, type);
+                if (type == NC_NAT) continue;
+                held.insert(name);
+                taken.push_back({source, c, out.DefVar(name, type, {})});
+                named.emplace_back(source, c);
+            }
+        }
+        AttCopyRules rules;
+        rules.namedAs = [&held](const std::string& name) {
+            return held.count(name) != 0 ? name : std::string();
+        };
+        for (std::size_t i = 0; i < sd_.picks.size(); ++i) {
+            const PickItem& p = sd_.picks[i];
+            CopyAttributes(*sources[p.datasetIndex], static_cast<int>(p.varNumber - 1), out,
+                           targetIds_[i], nc_.variName(p.varNumber, p.datasetIndex), rules);
+        }
+        for (const Whole& w : taken) {
+            AttCopyRules own = rules;
+            nc_type type = NC_NAT;
+            NcCheck(nc_inq_vartype(out.id(), w.out, &type), "nc_inq_vartype");
+            own.retype = type;
+            std::string name;
+            NcCheck(NcVarName(w.source->id(), w.src, name), "nc_inq_varname");
+            CopyAttributes(*w.source, w.src, out, w.out, name, own);
         }
         out.EndDef();
+        for (const Whole& w : taken)
+            CopyWhole(*w.source, w.src, out, w.out);
     }
 
     IKelvad& nc_;
@@ -610,6 +729,11 @@ private:
     Long recordsBefore_ = 0; // time steps: the records the file had
     int timeVar_ = -1;
     std::vector<double> times_;
+    // The bounds of the steps appended, step after step, and the file's variable of them (-1
+    // when none is written).
+    std::vector<double> bounds_;
+    int boundsVar_ = -1;
+    std::size_t boundsVertices_ = 0;
     double targetFill_ = 0;         // the value the file's time variable marks missing with
     std::vector<bool> heldMissing_; // per record of the file, whether its time is missing
     // New variables over the records: runs of records (from 0) read from evenly spaced source

@@ -3,6 +3,7 @@
 #include "common/Ui.h"
 #include "runtime/Strings.h"
 #include "runtime/Text.h"
+#include "viewer/export/NamedVariables.h"
 #include "viewer/export/NcWriter.h"
 #include "viewer/map/SharedState.h"
 
@@ -68,7 +69,12 @@ void CopyAttributes(const NcSource& src, int srcVar, NcOut& out, int outVar,
             continue;
         }
 
-        if (isText && !rules.unitsText.empty() && UCase(Left(name, 4)) == "UNIT") {
+        if (isText && rules.namedAs && NamesVariables(name)) {
+            const std::string kept = KeepNamesHeld(
+                name, type == NC_STRING ? text : TextAttribute(src.id(), srcVar, name),
+                rules.namedAs);
+            if (!kept.empty()) out.PutAttText(outVar, name, kept);
+        } else if (isText && !rules.unitsText.empty() && UCase(Left(name, 4)) == "UNIT") {
             out.PutAttText(outVar, name, rules.unitsText);
         } else if (type == NC_STRING) {
             out.PutAttText(outVar, name, text);

@@ -7,6 +7,7 @@
 // message; a single NC_STRING value goes over as text.
 #include <netcdf.h>
 
+#include <functional>
 #include <string>
 
 class NcOut;
@@ -22,6 +23,9 @@ struct AttCopyRules {
     // The values are written unpacked (positions and levels as the dataset library keeps
     // them): the attributes that state the packing and the stored marks are left out.
     bool unpacked = false;
+    // When set: the attributes that name other variables (NamesVariables) name each as this
+    // gives it, the name the file holds it under ("" for none); those that name none go.
+    std::function<std::string(const std::string&)> namedAs;
 };
 
 // Copies every attribute of variable srcVar of src (NC_GLOBAL: the global ones) onto variable

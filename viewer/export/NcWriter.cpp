@@ -8,6 +8,8 @@
 namespace {
 
 constexpr std::size_t kBufferSize = 4 << 20;
+// The largest file OpenForWrite holds whole.
+constexpr std::uint64_t kWholeFileBuffer = std::uint64_t{32} << 20;
 
 } // namespace
 
@@ -61,9 +63,14 @@ NcOut NcOut::Create(const std::string& path) {
     return NcOut(id);
 }
 
-NcOut NcOut::OpenForWrite(const std::string& path) {
+NcOut NcOut::OpenForWrite(const std::string& path, std::uint64_t size) {
     int id = -1;
+    // A classic file is written back a buffer block at a time, from the block's start: a write
+    // that lands in a block beyond the two it holds writes back the first one whole (a small
+    // file's header and every value it had), and the records of a variable written without
+    // netCDF's fill step over blocks so. A file held in one block is written back once.
     std::size_t buffer = kBufferSize;
+    if (size > kBufferSize && size <= kWholeFileBuffer) buffer = static_cast<std::size_t>(size);
     NcCheck(NcOpenChecked(path, NC_WRITE, &id, nullptr, &buffer), "nc_open " + path);
     return NcOut(id);
 }

@@ -6,6 +6,7 @@
 #include <netcdf.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -58,8 +59,9 @@ class NcOut {
 public:
     // A new classic-format file at path, replacing what is there.
     static NcOut Create(const std::string& path);
-    // An existing file opened for writing, in data mode.
-    static NcOut OpenForWrite(const std::string& path);
+    // An existing file opened for writing, in data mode. size: the file's size once written,
+    // when known (0 when not); a file that small is held whole while it is written.
+    static NcOut OpenForWrite(const std::string& path, std::uint64_t size = 0);
 
     NcOut(NcOut&& other) noexcept;
     NcOut& operator=(NcOut&&) = delete;

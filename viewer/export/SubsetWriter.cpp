@@ -1,8 +1,8 @@
 #include "viewer/export/SubsetWriter.h"
 
 #include "common/NetCDF.h"
-#include "common/Units.h"
 #include "common/Ui.h"
+#include "common/Units.h"
 #include "kelvadlib/IKelvad.h"
 #include "platform/Component.h"
 #include "platform/RegularFile.h"
@@ -12,6 +12,7 @@
 #include "runtime/Text.h"
 #include "viewer/export/AttributeCopier.h"
 #include "viewer/export/ExportKinds.h"
+#include "viewer/export/NamedVariables.h"
 #include "viewer/export/NcWriter.h"
 #include "viewer/export/SafeOutput.h"
 #include "viewer/export/StepTimes.h"
@@ -156,8 +157,9 @@ void CheckPicks(IKelvad& nc, const SubsetDescription& sd, const std::string& who
 }
 
 std::string SubsetTimeUnits(IKelvad& nc) {
+    // An axis without a base date keeps its own text; the zero date is a base date like any.
+    if (!nc.FileEpochKnown(1)) return {};
     const Date epoch = nc.FileEpochDate(1);
-    if (epoch.serial == 0) return {};
     const std::string calendar = nc.GetAttVbyVarNumbyAttname(nc.TimevId(1), "calendar", 1);
     return nc.timeUnit(1) + " since " + SinceDateText(epoch, calendar);
 }
@@ -282,12 +284,15 @@ void SubsetWriter::write(const std::string& path) {
         const Long slot = p.datasetIndex;
         if (!sources_[slot]) sources_[slot] = std::make_unique<NcSource>(nc_.FName(slot));
     }
+    std::vector<Written> coords = coordinates();
+    std::vector<Companion> taken = companions(coords);
     NcOut out = NcOut::Create(path);
     // Every value of every variable is written below.
     out.NoFill();
     defineDimensions(out);
-    const std::vector<Written> coords = defineCoordinates(out);
+    defineCoordinates(out, coords);
     const std::vector<int> picks = definePicks(out);
+    defineCompanions(out, taken);
     PutSubsetGlobals(out, *sources_[1], nc_, sd_);
     out.EndDef();
     for (const Written& w : coords)
@@ -298,17 +303,24 @@ void SubsetWriter::write(const std::string& path) {
         CopyCut(nc_, p.varNumber, p.datasetIndex, sd_.startSub, sd_.countSub, sd_.strideSub, out,
                 picks[i], origin, flavour_.who);
     }
+    for (const Companion& c : taken)
+        writeCompanion(out, c);
     out.Close();
 }
 
 // The coordinate variables the file takes, in dataset order: the one-dimensional coordinate
-// variables of the five axes, the longitudes and latitudes of a cell list or a boundary-fitted
-// grid, a GMT grid's description over "side".
+// variables of the five axes and of every other dimension of the picks, the longitudes and
+// latitudes of a cell list or a boundary-fitted grid, a GMT grid's description over "side".
 std::vector<SubsetWriter::Written> SubsetWriter::coordinates() const {
     std::vector<Written> list;
     const Long lonD = nc_.LondId(1), latD = nc_.LatdId(1), timeD = nc_.TimedId(1);
     const Long levelD = nc_.LeveldId(1), cellD = nc_.nCelldId(1);
     const Long nVars = nc_.nVars(1);
+    auto ofPicks = [&](Long g) {
+        for (Long d = 1; d <= sd_.rank(); ++d)
+            if (sd_.dimIds(d) == g) return true;
+        return false;
+    };
     for (Long v = 1; v <= nVars; ++v) {
         if (nc_.variKind(v, 1) != 1 || nc_.variNarray(v, 1) != 1) continue;
         const Long g = nc_.variArrayDimID(v, 1, 1);
@@ -325,6 +337,10 @@ std::vector<SubsetWriter::Written> SubsetWriter::coordinates() const {
             // A coordinate variable that measures its cells (units of its own: a glider's
             // time(time)) keeps its values; one that only names them gets their numbers.
             list.push_back({-1, v, nc_.variUnit(v, 1).empty() ? Role::Cell : Role::Described});
+        else if (ofPicks(g) && nc_.variType(v, 1) != NC_CHAR && nc_.variType(v, 1) >= NC_BYTE &&
+                 nc_.variType(v, 1) <= NC_DOUBLE)
+            // Any other dimension of the picks: a projected grid's x and y, say.
+            list.push_back({-1, v, Role::Axis});
     }
     auto taken = [&](Long v) {
         for (const Written& w : list)
@@ -378,7 +394,14 @@ CellTimeLayout SubsetWriter::cellTimes() const {
         times = &sd_.timeSub(1);
         n = static_cast<std::size_t>(sd_.nTimeSub);
     }
-    CellTimeLayout layout = ChooseCellTimeLayout(nc_.timeUnit(1), times, n);
+    // The bounds of the steps are held in the same unit.
+    std::vector<double> all(times, times + n);
+    if (axis.size() > 0) {
+        const TimeBounds bounds(nc_, *sources_[1]);
+        const std::vector<double> b = bounds.steps(1, static_cast<Long>(axis.size()), 1);
+        all.insert(all.end(), b.begin(), b.end());
+    }
+    CellTimeLayout layout = ChooseCellTimeLayout(nc_.timeUnit(1), all.data(), all.size());
     // A finer unit needs a base date to be stated with.
     if (!layout.unitWord.empty() && SubsetTimeUnits(nc_).empty()) layout = {};
     return layout;
@@ -409,27 +432,36 @@ std::vector<int> SubsetWriter::dimsOf(Long v, Long slot) const {
     return dims;
 }
 
-std::vector<SubsetWriter::Written> SubsetWriter::defineCoordinates(NcOut& out) {
-    std::vector<Written> list = coordinates();
+AttCopyRules SubsetWriter::rulesOf(const Written& w) const {
+    const nc_type own = static_cast<nc_type>(nc_.variType(w.var, 1));
+    AttCopyRules rules;
+    rules.retype = typeOf(w.role, own);
+    if (w.role == Role::Time) {
+        rules.unitsText = SubsetTimeUnits(nc_);
+        // The same origin, counted in the finer unit.
+        if (!times_.unitWord.empty())
+            rules.unitsText =
+                times_.unitWord + " " + Mid(rules.unitsText, InStr(rules.unitsText, " ") + 1);
+    }
+    // Levels are written from the library's cache, which holds them unpacked. Positions are
+    // copied as stored, so they keep the attributes that unpack them.
+    const bool fromCaches = w.role == Role::Level;
+    rules.unpacked =
+        fromCaches && (Val(nc_.variScale(w.var, 1)) != 1 || Val(nc_.variOffset(w.var, 1)) != 0 ||
+                       !nc_.GetAttVbyVarNumbyAttname(w.var, "_Unsigned", 1).empty());
+    rules.namedAs = [this](const std::string& name) { return writtenAs(name); };
+    return rules;
+}
+
+std::string SubsetWriter::writtenAs(const std::string& name) const {
+    return held_.count(name) != 0 ? name : std::string();
+}
+
+void SubsetWriter::defineCoordinates(NcOut& out, std::vector<Written>& list) {
     bool lon = false, lat = false;
     for (Written& w : list) {
         const std::string name = nc_.variName(w.var, 1);
-        const nc_type own = static_cast<nc_type>(nc_.variType(w.var, 1));
-        AttCopyRules rules;
-        rules.retype = typeOf(w.role, own);
-        if (w.role == Role::Time) {
-            rules.unitsText = SubsetTimeUnits(nc_);
-            // The same origin, counted in the finer unit.
-            if (!times_.unitWord.empty())
-                rules.unitsText = times_.unitWord + " " +
-                                  Mid(rules.unitsText, InStr(rules.unitsText, " ") + 1);
-        }
-        // Levels are written from the library's cache, which holds them unpacked. Positions are
-        // copied as stored, so they keep the attributes that unpack them.
-        const bool fromCaches = w.role == Role::Level;
-        rules.unpacked = fromCaches &&
-                         (Val(nc_.variScale(w.var, 1)) != 1 || Val(nc_.variOffset(w.var, 1)) != 0 ||
-                          !nc_.GetAttVbyVarNumbyAttname(w.var, "_Unsigned", 1).empty());
+        const AttCopyRules rules = rulesOf(w);
         w.out = out.DefVar(name, rules.retype, dimsOf(w.var, 1));
         CopyAttributes(*sources_[1], static_cast<int>(w.var - 1), out, w.out, name, rules);
         lon = lon || w.var == nc_.lonvId(1);
@@ -437,7 +469,136 @@ std::vector<SubsetWriter::Written> SubsetWriter::defineCoordinates(NcOut& out) {
     }
     if ((nc_.nCelldId(1) >= 0 || flavour_.boundaryFitted) && (!lon || !lat))
         message("[" + flavour_.who + "] multi-cell grid: new_lon_vId& < 0 Or new_lat_vId& < 0");
+}
+
+std::vector<SubsetWriter::Companion> SubsetWriter::companions(const std::vector<Written>& coords) {
+    std::vector<Companion> list;
+    held_.clear();
+    for (const Written& w : coords)
+        held_.insert(nc_.variName(w.var, 1));
+    for (const PickItem& p : sd_.picks)
+        held_.insert(nc_.variName(p.varNumber, p.datasetIndex));
+    const int main = sources_[1]->id();
+
+    // The bounds of the coordinates whose values are the source's (a cell list's numbers are
+    // not), when they lie over the coordinate's dimensions and one more.
+    std::unique_ptr<TimeBounds> timeBounds;
+    for (const Written& w : coords) {
+        if (w.role == Role::Cell) continue;
+        for (const char* att : {"bounds", "climatology"}) {
+            const std::string name = TextAttribute(main, static_cast<int>(w.var - 1), att);
+            int b = -1, nd = 0;
+            int dims[NC_MAX_VAR_DIMS] = {};
+            nc_type type = NC_NAT;
+            if (name.empty() || held_.count(name) != 0 ||
+                nc_inq_varid(main, name.c_str(), &b) != NC_NOERR ||
+                nc_inq_var(main, b, nullptr, &type, &nd, dims, nullptr) != NC_NOERR)
+                continue;
+            if (w.role == Role::Time) {
+                if (!timeBounds) timeBounds = std::make_unique<TimeBounds>(nc_, *sources_[1]);
+                if (!timeBounds->present() || timeBounds->var() != b) continue;
+                type = times_.type;
+            } else {
+                const std::vector<int> own = dimsOf(w.var, 1);
+                if (nd != static_cast<int>(own.size()) + 1 ||
+                    !std::equal(own.begin(), own.end(), dims) || type < NC_BYTE ||
+                    type > NC_DOUBLE || type == NC_CHAR)
+                    continue;
+            }
+            list.push_back({1, b, name, -1, &w, type});
+            held_.insert(name);
+        }
+    }
+
+    // The grid mappings and scalar coordinates that the variables written name, theirs too.
+    std::vector<std::pair<Long, int>> named; // slot and id of each variable whose names count
+    for (const Written& w : coords)
+        named.emplace_back(1, static_cast<int>(w.var - 1));
+    for (const PickItem& p : sd_.picks)
+        named.emplace_back(p.datasetIndex, static_cast<int>(p.varNumber - 1));
+    for (std::size_t i = 0; i < named.size(); ++i) {
+        const auto [slot, var] = named[i];
+        const int id = sources_[slot]->id();
+        for (const NamedVariable& n : NamedWhole(id, var)) {
+            int c = -1, nd = 0;
+            int dims[NC_MAX_VAR_DIMS] = {};
+            nc_type type = NC_NAT;
+            if (held_.count(n.name) != 0 || nc_inq_varid(id, n.name.c_str(), &c) != NC_NOERR ||
+                nc_inq_var(id, c, nullptr, &type, &nd, dims, nullptr) != NC_NOERR)
+                continue;
+            // A scalar coordinate, or a mapping over no dimension that the picks cut.
+            bool whole = nd == 0;
+            if (n.mapping && slot == 1 && nd > 0) {
+                whole = true;
+                for (int k = 0; k < nd; ++k)
+                    for (Long d = 1; d <= sd_.rank(); ++d)
+                        whole = whole && sd_.dimIds(d) != dims[k];
+            }
+            type = WholeType(id, c, type);
+            if (!whole || type == NC_NAT) continue;
+            list.push_back({slot, c, n.name, -1, nullptr, type});
+            held_.insert(n.name);
+            named.emplace_back(slot, c);
+        }
+    }
     return list;
+}
+
+void SubsetWriter::defineCompanions(NcOut& out, std::vector<Companion>& list) {
+    for (Companion& c : list) {
+        const int id = sources_[c.slot]->id();
+        int nd = 0;
+        int dims[NC_MAX_VAR_DIMS] = {};
+        NcCheck(nc_inq_var(id, c.src, nullptr, nullptr, &nd, dims, nullptr),
+                "nc_inq_var " + c.name);
+        c.out = out.DefVar(c.name, c.type, std::vector<int>(dims, dims + nd));
+        AttCopyRules rules;
+        rules.retype = c.type;
+        // The bounds of the time axis are stated in its units.
+        if (c.of != nullptr && c.of->role == Role::Time) rules = rulesOf(*c.of);
+        rules.unpacked = false;
+        rules.namedAs = [this](const std::string& name) { return writtenAs(name); };
+        CopyAttributes(*sources_[c.slot], c.src, out, c.out, c.name, rules);
+    }
+}
+
+void SubsetWriter::writeCompanion(NcOut& out, const Companion& c) {
+    if (c.of == nullptr) {
+        CopyWhole(*sources_[c.slot], c.src, out, c.out);
+        return;
+    }
+    if (c.of->role != Role::Time) {
+        VArray<Long> start, count, stride;
+        WindowOf(nc_, sd_, c.src + 1, 1, start, count, stride);
+        CopyCut(nc_, c.src + 1, 1, start, count, stride, out, c.out,
+                std::vector<std::size_t>(count.size(), 0), flavour_.who);
+        return;
+    }
+    // The steps saved, in the units and the type of the times written.
+    Long first = 1, n = nc_.nTime(1), step = 1;
+    for (Long d = 1; d <= sd_.rank(); ++d) {
+        if (sd_.dimIds(d) != nc_.TimedId(1)) continue;
+        first = sd_.startSub(d);
+        n = sd_.countSub(d);
+        step = sd_.strideSub(d);
+    }
+    const TimeBounds bounds(nc_, *sources_[1]);
+    const std::vector<double> values = bounds.steps(first, n, step);
+    if (values.empty()) return;
+    const double fill = FillOf(out.id(), c.out);
+    const std::vector<std::size_t> start{0, 0},
+        count{static_cast<std::size_t>(n), bounds.vertices()};
+    if (c.type == NC_INT) {
+        std::vector<int> whole(values.size());
+        for (std::size_t k = 0; k < values.size(); ++k)
+            whole[k] = std::isnan(values[k]) ? CLng(fill) : CLng(values[k] * times_.factor);
+        out.PutVara(c.out, start, count, whole.data());
+    } else {
+        std::vector<double> held(values.size());
+        for (std::size_t k = 0; k < values.size(); ++k)
+            held[k] = std::isnan(values[k]) ? fill : values[k] * times_.factor;
+        out.PutVara(c.out, start, count, held.data());
+    }
 }
 
 std::vector<int> SubsetWriter::definePicks(NcOut& out) {
@@ -450,10 +611,12 @@ std::vector<int> SubsetWriter::definePicks(NcOut& out) {
                                  static_cast<nc_type>(nc_.variType(p.varNumber, p.datasetIndex)),
                                  dims));
     }
+    AttCopyRules rules;
+    rules.namedAs = [this](const std::string& name) { return writtenAs(name); };
     for (std::size_t i = 0; i < sd_.picks.size(); ++i) {
         const PickItem& p = sd_.picks[i];
         CopyAttributes(*sources_[p.datasetIndex], static_cast<int>(p.varNumber - 1), out, ids[i],
-                       nc_.variName(p.varNumber, p.datasetIndex));
+                       nc_.variName(p.varNumber, p.datasetIndex), rules);
     }
     return ids;
 }
@@ -462,7 +625,7 @@ void SubsetWriter::writeCoordinate(NcOut& out, const Written& w) {
     // Positions are the source's values of the places kept, read from the file in its own
     // type: not the viewer's arrays, which may be moved across the date line or held in
     // radians. A boundary-fitted grid's cell numbers go over the same cut.
-    if (w.role == Role::Lon || w.role == Role::Lat ||
+    if (w.role == Role::Lon || w.role == Role::Lat || w.role == Role::Axis ||
         (flavour_.boundaryFitted && w.role == Role::Cell)) {
         VArray<Long> start, count, stride;
         WindowOf(nc_, sd_, w.var, 1, start, count, stride);
@@ -477,6 +640,7 @@ void SubsetWriter::writeCoordinate(NcOut& out, const Written& w) {
     switch (w.role) {
     case Role::Lon:
     case Role::Lat:
+    case Role::Axis:
         break;
     case Role::Time: {
         const Long n = sd_.nTimeSub;

@@ -6,6 +6,7 @@
 // and AppendNc extends a file one of them made.
 #include "runtime/Types.h"
 #include "runtime/VArray.h"
+#include "viewer/export/AttributeCopier.h"
 #include "viewer/export/SafeOutput.h"
 
 #include <netcdf.h>
@@ -111,17 +112,39 @@ public:
     void write(const std::string& path);
 
 private:
-    enum class Role { Lon, Lat, Time, Level, Cell, Described };
+    // Axis: the coordinate variable of another dimension of the picks (a projected grid's x and
+    // y), cut by its row.
+    enum class Role { Lon, Lat, Time, Level, Cell, Described, Axis };
     struct Written {
         int out = -1; // id in the new file
         Long var = 0; // variable number in the main dataset
         Role role = Role::Lon;
     };
+    // A variable the file takes along because one it writes names it: the bounds of a
+    // coordinate (of), cut as the coordinate is cut; a grid mapping or a scalar coordinate,
+    // whole.
+    struct Companion {
+        Long slot = 1;
+        int src = -1; // id in the slot's file
+        std::string name;
+        int out = -1;
+        const Written* of = nullptr; // the coordinate of bounds; null for a whole variable
+        nc_type type = NC_NAT;       // in the new file
+    };
 
     std::vector<Written> coordinates() const;
     void defineDimensions(NcOut& out);
-    std::vector<Written> defineCoordinates(NcOut& out);
+    void defineCoordinates(NcOut& out, std::vector<Written>& list);
     std::vector<int> definePicks(NcOut& out);
+    // The bounds, grid mappings and scalar coordinates that the coordinates and the picks name,
+    // and held_: the names of every variable the file holds.
+    std::vector<Companion> companions(const std::vector<Written>& coords);
+    void defineCompanions(NcOut& out, std::vector<Companion>& list);
+    void writeCompanion(NcOut& out, const Companion& c);
+    // The rules of the attributes of a coordinate; the time's units as the file states them.
+    AttCopyRules rulesOf(const Written& w) const;
+    // The name a variable named by an attribute is held under in the file; "" for none.
+    std::string writtenAs(const std::string& name) const;
     void writeCoordinate(NcOut& out, const Written& w);
     nc_type typeOf(Role role, nc_type own) const;
     // The layout of the times of a cell list's file, chosen from the source's times.
@@ -138,6 +161,7 @@ private:
     CellTimeLayout times_;
     // The description's time steps, which check() found to have times or to be missing.
     std::unique_ptr<StepTimes> steps_;
+    std::set<std::string> held_;
 };
 
 // A subset file at target for the description and its picks, as the flavour writes it, whole or

@@ -12,10 +12,12 @@
 
 #include <netcdf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -337,8 +339,12 @@ inline CommandOutput RunCommand(const std::string& command) {
 // The dates of the time axes of files as python-netCDF4 and cftime decode them (decode_times.py),
 // one list per file, in one run of the reader: per record its date in ISO form, "--" when masked;
 // a single "error: ..." when the reader cannot decode the axis.
-inline std::vector<std::vector<std::string>> DecodedTimesOf(const std::vector<std::string>& paths) {
+// With bounds, the dates of the variable the time variable names as its bounds (or climatology),
+// decoded in the time variable's units and calendar: per record its dates separated by blanks.
+inline std::vector<std::vector<std::string>> DecodedTimesOf(const std::vector<std::string>& paths,
+                                                            bool bounds = false) {
     std::string command = "/usr/bin/python3 '" PELORIN_DECODE_TIMES "'";
+    if (bounds) command += " --bounds";
     for (const std::string& path : paths)
         command += " '" + path + "'";
     const CommandOutput run = RunCommand(command);
@@ -364,6 +370,9 @@ inline std::vector<std::vector<std::string>> DecodedTimesOf(const std::vector<st
 inline std::vector<std::string> DecodedTimes(const std::string& path) {
     return DecodedTimesOf({path}).front();
 }
+inline std::vector<std::string> DecodedTimeBounds(const std::string& path) {
+    return DecodedTimesOf({path}, true).front();
+}
 
 // The dates of a file's time variable as ncdump -t prints them: the texts between "time =" and
 // ";" of its data, one per record.
@@ -387,8 +396,159 @@ inline std::vector<std::string> NcdumpTimes(const std::string& path) {
     return out;
 }
 
+// The text of attribute name of variable v (NC_CHAR, or an NC_STRING attribute's strings joined by
+// blanks); false when the variable has no such attribute.
+inline bool AttributeText(int id, int v, const char* name, std::string& text) {
+    nc_type type = NC_NAT;
+    std::size_t len = 0;
+    if (nc_inq_att(id, v, name, &type, &len) != NC_NOERR) return false;
+    text.clear();
+    if (type == NC_CHAR) {
+        text.assign(len, '\0');
+        nc_get_att_text(id, v, name, text.data());
+    } else if (type == NC_STRING) {
+        std::vector<char*> strings(len);
+        nc_get_att_string(id, v, name, strings.data());
+        for (char* s : strings)
+            text += std::string(text.empty() ? "" : " ") + (s ? s : "");
+        nc_free_string(len, strings.data());
+    } else {
+        text = "(not text)";
+    }
+    return true;
+}
+
+// The blank-separated words of a text, a colon closing a word of its own ("crs:lat" is "crs:"
+// and "lat").
+inline std::vector<std::string> AttributeWords(const std::string& text) {
+    std::vector<std::string> out;
+    std::string word;
+    for (char c : text) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\0') {
+            if (!word.empty()) out.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+            if (c == ':') {
+                out.push_back(word);
+                word.clear();
+            }
+        }
+    }
+    if (!word.empty()) out.push_back(word);
+    return out;
+}
+
+// What a netCDF file's variables name that the file does not hold, one text per fault naming the
+// file, the variable and the attribute: bounds and climatology (one variable, over the
+// coordinate's dimensions and one more), grid_mapping (a mapping variable, or the form
+// "crs: x y crs2: lat lon" of mapping variables and the coordinates each maps), coordinates and
+// ancillary_variables (variables separated by blanks), cell_measures ("area: cell_area" pairs,
+// whose names after the colons are variables). Empty when every name is held.
+inline std::vector<std::string> NamedVariablesMissing(const std::string& path) {
+    int id = -1;
+    if (nc_open(path.c_str(), NC_NOWRITE, &id) != NC_NOERR) return {path + ": cannot be opened"};
+    const auto varId = [&](const std::string& name) {
+        int v = -1;
+        return nc_inq_varid(id, name.c_str(), &v) == NC_NOERR ? v : -1;
+    };
+    // Names are read into room for far more than NC_MAX_NAME: a netCDF-4 file written through
+    // HDF5 may hold longer ones, which netCDF-C copies whole.
+    std::vector<char> room(1 << 16);
+    const auto nameOf = [&](int v, bool dimension) {
+        std::fill(room.begin(), room.end(), '\0');
+        if (dimension)
+            nc_inq_dimname(id, v, room.data());
+        else
+            nc_inq_varname(id, v, room.data());
+        return std::string(room.data());
+    };
+    const auto dimsOf = [&](int v) {
+        int nd = 0;
+        nc_inq_varndims(id, v, &nd);
+        std::vector<int> dims(static_cast<std::size_t>(nd));
+        nc_inq_vardimid(id, v, dims.data());
+        std::vector<std::string> out;
+        for (int d : dims)
+            out.push_back(nameOf(d, true));
+        return out;
+    };
+    const auto joined = [](const std::vector<std::string>& names) {
+        std::string s;
+        for (const std::string& n : names)
+            s += (s.empty() ? "" : ",") + n;
+        return "(" + s + ")";
+    };
+    std::vector<std::string> faults;
+    int nvars = 0;
+    nc_inq_nvars(id, &nvars);
+    for (int v = 0; v < nvars; ++v) {
+        const std::string where = path + ": " + nameOf(v, false) + ":";
+        const auto missing = [&](const std::string& att, const std::string& name) {
+            faults.push_back(where + att + " names " + name + ", which the file does not hold");
+        };
+        std::string text;
+        for (const char* att : {"bounds", "climatology"}) {
+            if (!AttributeText(id, v, att, text)) continue;
+            const std::vector<std::string> words = AttributeWords(text);
+            const std::string name = words.size() == 1 ? words[0] : "\"" + text + "\"";
+            const int b = varId(name);
+            if (b < 0) {
+                missing(att, name);
+                continue;
+            }
+            std::vector<std::string> want = dimsOf(v), got = dimsOf(b);
+            if (got.size() != want.size() + 1 || !std::equal(want.begin(), want.end(), got.begin()))
+                faults.push_back(where + att + " names " + name + " over " + joined(got) +
+                                 ", not over " + joined(want) + " and one more dimension");
+        }
+        for (const char* att : {"grid_mapping", "coordinates", "ancillary_variables"}) {
+            if (!AttributeText(id, v, att, text)) continue;
+            for (std::string word : AttributeWords(text)) {
+                if (word.back() == ':') word.pop_back();
+                if (!word.empty() && varId(word) < 0) missing(att, word);
+            }
+        }
+        if (AttributeText(id, v, "cell_measures", text))
+            for (const std::string& word : AttributeWords(text))
+                if (word.back() != ':' && varId(word) < 0) missing("cell_measures", word);
+    }
+    nc_close(id);
+    return faults;
+}
+
+// Whether the file at path is a netCDF file the program wrote: a classic or netCDF-4 file
+// carrying the global attribute "origin1" of every subset and cell-layout file.
+inline bool WrittenByTheProgram(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    char magic[4] = {};
+    if (!in.read(magic, 4)) return false;
+    const std::string head(magic, 4);
+    if (head.rfind("CDF", 0) != 0 && head != "\x89HDF") return false;
+    int id = -1;
+    if (nc_open(path.c_str(), NC_NOWRITE, &id) != NC_NOERR) return false;
+    const bool written = nc_inq_att(id, NC_GLOBAL, "origin1", nullptr, nullptr) == NC_NOERR;
+    nc_close(id);
+    return written;
+}
+
 class ExportFixture : public OrderWinFixture {
 protected:
+    // After the viewer's own tear-down, and before the temporary folder goes: every netCDF file
+    // the test had the program write, wherever in the folder, names only variables it holds.
+    void TearDown() override {
+        OrderWinFixture::TearDown();
+        std::error_code ec;
+        for (std::filesystem::recursive_directory_iterator
+                 it(dir.path(), std::filesystem::directory_options::skip_permission_denied, ec),
+             end;
+             !ec && it != end; it.increment(ec)) {
+            if (!it->is_regular_file(ec) || !WrittenByTheProgram(it->path())) continue;
+            for (const std::string& fault : NamedVariablesMissing(it->path().string()))
+                ADD_FAILURE() << fault;
+        }
+    }
+
     // The picks by name: "temp" from the main dataset, "2:temp" from the second file.
     static void pick(const std::vector<std::string>& names) {
         Data.PickCount = static_cast<Long>(names.size());

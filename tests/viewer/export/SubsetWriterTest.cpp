@@ -278,10 +278,11 @@ TEST_F(SubsetWriterTest, AnXarrayFileIsSavedAsClassic) {
 }
 
 // A projected grid written by xarray as netCDF-4, without longitudes and latitudes: x and y in
-// metres, int64 hours over a fixed time dimension, two pressure levels. The save says that the
-// grid has no cell, longitude or latitude dimension and writes it in the source's structure
-// (time unlimited, x and y, which have no role, left out as any such coordinate is), reading
-// back with the source's values, times and levels; its next step is appended to it.
+// metres, int64 hours over a fixed time dimension, two pressure levels, an int64 grid mapping
+// that holds no value. The save says that the grid has no cell, longitude or latitude dimension
+// and writes it in the source's structure (time unlimited), x and y and the grid mapping (as an
+// int, holding its fill) with it, reading back with the source's values, times, levels and
+// positions; its next step is appended to it.
 TEST_F(SubsetWriterTest, AProjectedGridWithoutPositionsIsSavedWhole) {
     NcBuilder nc(dir.file("lcc.nc"), NcFormat::Netcdf4);
     nc.dim("time", 2);
@@ -325,10 +326,15 @@ TEST_F(SubsetWriterTest, AProjectedGridWithoutPositionsIsSavedWhole) {
     {
         NcRead r(out);
         EXPECT_EQ(r.dims(), (Strings{"time*=2", "pressure=2", "y=3", "x=4"}));
-        EXPECT_EQ(r.vars(),
-                  (Strings{"time(6:time)", "pressure(6:pressure)", "t(5:time,pressure,y,x)"}));
+        EXPECT_EQ(r.vars(), (Strings{"time(6:time)", "pressure(6:pressure)", "y(6:y)", "x(6:x)",
+                                     "t(5:time,pressure,y,x)", "lambert_conformal_conic(4:)"}));
         EXPECT_EQ(r.values("time"), (std::vector<double>{0, 6}));
         EXPECT_EQ(r.values("pressure"), (std::vector<double>{850, 500}));
+        EXPECT_EQ(r.values("x"), (std::vector<double>{-3000, 0, 3000, 6000}));
+        EXPECT_EQ(r.values("y"), (std::vector<double>{0, 3000, 6000}));
+        EXPECT_EQ(r.values("lambert_conformal_conic"), (std::vector<double>{NC_FILL_INT}));
+        EXPECT_EQ(r.attText("lambert_conformal_conic", "grid_mapping_name"),
+                  "lambert_conformal_conic");
         EXPECT_TRUE(SameValues(r.values("t"), t));
         EXPECT_EQ(r.attText("t", "grid_mapping"), "lambert_conformal_conic");
     }
@@ -389,8 +395,8 @@ TEST_F(SubsetWriterTest, ACellCoordinateWithUnitsKeepsItsValues) {
     ASSERT_EQ(save(out), 1);
     EXPECT_EQ(messages(), Strings{});
     NcRead r(out), src(source);
-    EXPECT_EQ(r.vars(), (Strings{"time(6:time)", "lat(6:time)", "lon(6:time)",
-                                 "temperature(5:time)"}));
+    EXPECT_EQ(r.vars(),
+              (Strings{"time(6:time)", "lat(6:time)", "lon(6:time)", "temperature(5:time)"}));
     EXPECT_EQ(r.values("time"), src.values("time"));
     EXPECT_EQ(r.attText("time", "units"), "seconds since 1970-01-01T00:00:00Z");
     EXPECT_EQ(r.values("lon"), src.values("lon"));
