@@ -9,12 +9,23 @@
 // timed field's save is also given per time step: the writers hold every step of the axis to
 // the rule of the times a file can hold. Without nccopy on the PATH its figures say "not
 // available" (Debian's netcdf-bin has it).
-// Usage: subset_bench [folder] [repeats] [etopo5|levitus|monthly|hourly|stations: only that one]
+//
+// The append case times a time-step append as a user makes one: a source of 132 months on a 145 x
+// 145 grid over an unlimited time axis, its first 66 steps saved (untimed) and the other 66
+// appended to that file, from the append's call to its return (the file saved before is restored
+// between runs). It is run for a field of shorts packed as ncpdq packs them (float scale_factor,
+// add_offset and a _FillValue no short holds) and for a field of plain floats, beside nccopy of
+// the appended file and nc_get_var_float of the appended field. The bytes the append hands to
+// write calls are given beside the file's size (from /proc/self/io where there is one): an append
+// writes the file about once, its copy and the new records.
+// Usage: subset_bench [folder] [repeats]
+//        [etopo5|levitus|monthly|hourly|stations|append: only that one]
 #include "bench/BenchFields.h"
 #include "bench/BenchSupport.h"
 
 #include "kelvadlib/IKelvad.h"
 #include "runtime/Text.h"
+#include "viewer/export/AppendNc.h"
 #include "viewer/export/CreateNc.h"
 #include "viewer/export/ExportHost.h"
 #include "viewer/export/SubsetDescription.h"
@@ -22,8 +33,10 @@
 #include <netcdf.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -68,6 +81,26 @@ std::string variableList(const std::string& path) {
     return list;
 }
 
+// The files of a run go, and the dataset object with them, however the run ends.
+struct Cleared {
+    std::vector<std::string> files;
+    ~Cleared() {
+        Data.clsNC = nullptr;
+        for (const std::string& f : files)
+            std::filesystem::remove(f);
+    }
+};
+
+// The order window's rows over s's dimensions whole, but the first from first to last.
+void setRows(const Shape& s, std::size_t first, std::size_t last) {
+    for (std::size_t d = 0; d < s.dims.size(); ++d) {
+        const bool outer = d == 0;
+        defaultExportHost().rows[d] = {Str(static_cast<Long>(outer ? first : 1)),
+                                       Str(static_cast<Long>(outer ? last : s.dims[d].second)),
+                                       Str(Long{1}), ""};
+    }
+}
+
 double peakMb() {
     struct rusage u {};
     getrusage(RUSAGE_SELF, &u);
@@ -82,25 +115,14 @@ void run(const std::string& folder, int repeats, const Shape& s) {
     for (const auto& [name, len] : s.dims)
         std::printf(" %s=%zu", name, len);
     std::printf("\n");
-    // The files go, and the dataset object with them, however the run ends.
-    struct Cleared {
-        std::vector<std::string> files;
-        ~Cleared() {
-            Data.clsNC = nullptr;
-            for (const std::string& f : files)
-                std::filesystem::remove(f);
-        }
-    } cleared{{source, saved, copied}};
+    const Cleared cleared{{source, saved, copied}};
     if (!writeSource(source, s)) return;
 
     std::unique_ptr<IKelvad> nc(CreateKelvad());
     if (!bench::load(*nc, source)) return;
     const Long rank = static_cast<Long>(s.dims.size());
     bench::pick(nc->variNum(s.variable, 1), rank);
-    for (Long d = 1; d <= rank; ++d)
-        defaultExportHost().rows[static_cast<std::size_t>(d - 1)] = {
-            Str(Long{1}), Str(static_cast<Long>(s.dims[static_cast<std::size_t>(d - 1)].second)),
-            Str(Long{1}), ""};
+    setRows(s, 1, s.dims[0].second);
     SubsetDescription sd;
     if (SubSetNcDomain(sd) != 1) return;
     const double bytes = static_cast<double>(sd.valueCount()) * (s.type == NC_SHORT ? 2 : 4);
@@ -138,6 +160,161 @@ void run(const std::string& folder, int repeats, const Shape& s) {
     }
 }
 
+// The bytes this process has handed to write calls (wchar) and has dirtied for storage
+// (write_bytes) so far, from /proc/self/io; -1 where it cannot be read.
+struct IoCounts {
+    double handed = -1, stored = -1;
+};
+
+IoCounts ioCounts() {
+    IoCounts c;
+    std::FILE* f = std::fopen("/proc/self/io", "r");
+    if (f == nullptr) return c;
+    char key[64] = {};
+    unsigned long long value = 0;
+    while (std::fscanf(f, " %63[^:]: %llu", key, &value) == 2) {
+        if (std::strcmp(key, "wchar") == 0) c.handed = static_cast<double>(value);
+        if (std::strcmp(key, "write_bytes") == 0) c.stored = static_cast<double>(value);
+    }
+    std::fclose(f);
+    return c;
+}
+
+// The append's source: s's grid and time axis (time, lat, lon) with two fields over them, "sst"
+// as shorts packed as ncpdq packs them (float scale_factor and add_offset, and a float
+// _FillValue and missing_value of -1e34, which no short holds) and "airt" as plain floats.
+bool writeAppendSource(const std::string& path, const Shape& s) {
+    int ncid = -1;
+    if (!check(nc_create(path.c_str(), NC_CLOBBER | NC_64BIT_OFFSET, &ncid), "create"))
+        return false;
+    nc_set_fill(ncid, NC_NOFILL, nullptr);
+    const std::size_t steps = s.dims[0].second, lats = s.dims[1].second, lons = s.dims[2].second;
+    int dims[3] = {-1, -1, -1}, coords[3] = {-1, -1, -1};
+    nc_def_dim(ncid, "time", NC_UNLIMITED, &dims[0]);
+    nc_def_dim(ncid, "lat", lats, &dims[1]);
+    nc_def_dim(ncid, "lon", lons, &dims[2]);
+    const char* units[3] = {"days since 2000-1-1", "degrees_north", "degrees_east"};
+    const char* names[3] = {"time", "lat", "lon"};
+    for (int d = 0; d < 3; ++d) {
+        nc_def_var(ncid, names[d], d == 0 ? NC_DOUBLE : s.coordType, 1, &dims[d], &coords[d]);
+        nc_put_att_text(ncid, coords[d], "units", std::strlen(units[d]), units[d]);
+    }
+    nc_put_att_text(ncid, coords[0], "calendar", 8, "standard");
+    int sst = -1, airt = -1;
+    nc_def_var(ncid, "sst", NC_SHORT, 3, dims, &sst);
+    nc_def_var(ncid, "airt", NC_FLOAT, 3, dims, &airt);
+    const float scale = 0.001f, offset = 15.0f, packedFill = -1e34f, floatFill = 1e20f;
+    nc_put_att_float(ncid, sst, "scale_factor", NC_FLOAT, 1, &scale);
+    nc_put_att_float(ncid, sst, "add_offset", NC_FLOAT, 1, &offset);
+    nc_put_att_float(ncid, sst, "_FillValue", NC_FLOAT, 1, &packedFill);
+    nc_put_att_float(ncid, sst, "missing_value", NC_FLOAT, 1, &packedFill);
+    nc_put_att_float(ncid, airt, "_FillValue", NC_FLOAT, 1, &floatFill);
+    for (const int v : {sst, airt})
+        nc_put_att_text(ncid, v, "units", 5, "deg C");
+    if (!check(nc_enddef(ncid), "enddef")) return false;
+    const std::vector<double> axes[3] = {evenly(steps, 0, s.stepDays),
+                                         evenly(lats, -90 + 0.5 * s.spacing, s.spacing),
+                                         evenly(lons, -180, s.spacing)};
+    for (int d = 0; d < 3; ++d) {
+        const std::size_t start = 0, count = axes[d].size();
+        nc_put_vara_double(ncid, coords[d], &start, &count, axes[d].data());
+    }
+    const std::size_t plane = lats * lons;
+    std::vector<short> packed(plane);
+    std::vector<float> plain(plane);
+    for (std::size_t t = 0; t < steps; ++t) {
+        for (std::size_t i = 0; i < plane; ++i) {
+            packed[i] = static_cast<short>(static_cast<long>((i * 7 + t * 13) % 60000) - 30000);
+            plain[i] = static_cast<float>((i * 7 + t * 13) % 4000) / 100 - 20;
+        }
+        const std::size_t start[3] = {t, 0, 0}, count[3] = {1, lats, lons};
+        if (!check(nc_put_vara_short(ncid, sst, start, count, packed.data()), "put") ||
+            !check(nc_put_vara_float(ncid, airt, start, count, plain.data()), "put"))
+            return false;
+    }
+    return check(nc_close(ncid), "close");
+}
+
+// The length of the time dimension of the file at path (0 when it cannot be read).
+std::size_t timeLength(const std::string& path) {
+    int id = -1, dim = -1;
+    std::size_t len = 0;
+    if (nc_open(path.c_str(), NC_NOWRITE, &id) != NC_NOERR) return 0;
+    if (nc_inq_dimid(id, "time", &dim) == NC_NOERR) nc_inq_dimlen(id, dim, &len);
+    nc_close(id);
+    return len;
+}
+
+// The first half of s's time steps of variable saved, the other half appended to that file.
+void runAppend(const std::string& folder, int repeats, const Shape& s, const char* variable,
+               const char* kind) {
+    const std::string source = folder + "/subset_bench_append_source.nc";
+    const std::string made = folder + "/subset_bench_append_made.nc";
+    const std::string saved = folder + "/subset_bench_saved.nc";
+    const std::string copied = folder + "/subset_bench_copied.nc";
+    const std::size_t steps = s.dims[0].second, half = steps / 2;
+    std::printf("== append-shaped: %s (%s)", variable, kind);
+    for (const auto& [name, len] : s.dims)
+        std::printf(" %s=%zu", name, len);
+    std::printf(", steps %zu-%zu appended to 1-%zu\n", half + 1, steps, half);
+    const Cleared cleared{{source, made, saved, copied}};
+    if (!writeAppendSource(source, s)) return;
+
+    std::unique_ptr<IKelvad> nc(CreateKelvad());
+    if (!bench::load(*nc, source)) return;
+    bench::pick(nc->variNum(variable, 1), static_cast<Long>(s.dims.size()));
+    SubsetDescription first, more;
+    setRows(s, 1, half);
+    if (SubSetNcDomain(first) != 1 || CreateNc(made, first) != 1) {
+        std::printf("%-34s failed\n", "subset save, the first steps");
+        return;
+    }
+    setRows(s, half + 1, steps);
+    if (SubSetNcDomain(more) != 1) return;
+
+    // The file saved before is put back (untimed) before each run: an append changes it.
+    double ms = 1e30;
+    IoCounts written{1e30, 1e30};
+    for (int r = 0; r < repeats; ++r) {
+        std::filesystem::copy_file(made, saved, std::filesystem::copy_options::overwrite_existing);
+        SubsetDescription sd = more;
+        const IoCounts before = ioCounts();
+        const auto t0 = bench::Clock::now();
+        const Long appended = AppendNc(saved, sd);
+        const double runMs =
+            std::chrono::duration<double, std::milli>(bench::Clock::now() - t0).count();
+        const IoCounts after = ioCounts();
+        if (appended != 1 || timeLength(saved) != steps) {
+            std::printf("%-34s failed\n", "time-step append");
+            return;
+        }
+        ms = std::min(ms, runMs);
+        written.handed = std::min(written.handed, after.handed - before.handed);
+        written.stored = std::min(written.stored, after.stored - before.stored);
+    }
+    const double fileMb = static_cast<double>(std::filesystem::file_size(saved)) / 1e6;
+    std::printf("%-34s %9.2f ms (%zu steps)\n", "time-step append", ms, steps - half);
+    if (written.handed >= 0)
+        std::printf("%-34s %9.2f MB (the file: %.2f MB; dirtied for storage: %.2f MB)\n",
+                    "written by the append", written.handed / 1e6, fileMb, written.stored / 1e6);
+    else
+        std::printf("%-34s not available (the file: %.2f MB)\n", "written by the append", fileMb);
+    const std::size_t values = steps * s.dims[1].second * s.dims[2].second;
+    const double readRefMs = readMs(saved, variable, values, repeats);
+    std::printf("%-34s %9.2f ms\n", "nc_get_var_float, appended field", readRefMs);
+    std::printf("%-34s %9.2f\n", "append / nc_get_var_float", ms / readRefMs);
+    if (haveNccopy()) {
+        const std::string command = "nccopy -k classic '" + saved + "' '" + copied + "'";
+        const double copyMs = bench::bestMs(repeats, [&] {
+            if (std::system(command.c_str()) != 0) std::fprintf(stderr, "nccopy failed\n");
+        });
+        std::printf("%-34s %9.2f ms\n", "nccopy, the appended file", copyMs);
+        std::printf("%-34s %9.2f\n", "append / nccopy", ms / copyMs);
+    } else {
+        std::printf("%-34s not available\n", "nccopy, the appended file");
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -155,5 +332,12 @@ int main(int argc, char** argv) {
                          NC_FLOAT,   1.0,    1.0 / 24};
     for (const Shape* s : {&bench::kEtopo5, &levitus, &monthly, &hourly, &stations})
         if (only.empty() || only == s->name) run(folder, repeats, *s);
+    // A few MB of shorts, the file outgrowing netCDF's first buffer block as the steps come.
+    const Shape append{"append", "sst", NC_SHORT, {{"time", 132}, {"lat", 145}, {"lon", 145}},
+                       NC_FLOAT, 1.25,  30};
+    if (only.empty() || only == append.name) {
+        runAppend(folder, repeats, append, "sst", "packed shorts");
+        runAppend(folder, repeats, append, "airt", "floats");
+    }
     return 0;
 }

@@ -728,11 +728,14 @@ TEST_F(NamedVariablesTest, NamesTheSourceCannotHonourAreDropped) {
 }
 
 // temp over steps at the times given (in the units and calendar given) on a grid of 2 latitudes
-// and 3 longitudes, each step's time_bnds half a width either side of its time.
+// and 3 longitudes (or at 6 stations), each step's time_bnds half a width either side of its
+// time.
 std::string BoundedStepsSource(const std::string& path, const std::string& units,
-                               const std::string& calendar, const Values& times, double half) {
+                               const std::string& calendar, const Values& times, double half,
+                               SourcePlaces kind = SourcePlaces::Grid) {
     NcBuilder nc(path);
     nc.unlimitedDim("time", times.size());
+    if (kind == SourcePlaces::Stations) nc.dim("station", 6);
     nc.dim("lat", 2);
     nc.dim("lon", 3);
     nc.dim("bnds", 2);
@@ -746,6 +749,16 @@ std::string BoundedStepsSource(const std::string& path, const std::string& units
     if (!calendar.empty()) time.att("calendar", calendar);
     time.values(times);
     nc.var("time_bnds", NC_DOUBLE, {"time", "bnds"}).values(bounds);
+    if (kind == SourcePlaces::Stations) {
+        nc.var("lat", NC_FLOAT, {"station"})
+            .att("units", "degrees_north")
+            .values({30, 31, 32, 33, 34, 35});
+        nc.var("lon", NC_FLOAT, {"station"})
+            .att("units", "degrees_east")
+            .values({-40, -39, -38, -37, -36, -35});
+        nc.var("temp", NC_FLOAT, {"time", "station"}).values(temp);
+        return nc.write();
+    }
     nc.var("lat", NC_FLOAT, {"lat"}).att("units", "degrees_north").values({30.0, 31.0});
     nc.var("lon", NC_FLOAT, {"lon"}).att("units", "degrees_east").values({-40.0, -39.0, -38.0});
     nc.var("temp", NC_FLOAT, {"time", "lat", "lon"}).values(temp);
@@ -794,6 +807,25 @@ TEST_F(NamedVariablesTest, TimeBoundsDateAsTheSourcesInTheSavedUnits) {
         EXPECT_EQ(NamedVariablesMissing(cut), Strings{});
         EXPECT_EQ(NamedVariablesMissing(out), Strings{});
     }
+}
+
+// A cell list holds its times as whole numbers of the first unit in which every time and every
+// bound is whole: hourly steps whose bounds lie on the half hours are saved in minutes, and their
+// bounds date as the source's, saved and appended.
+TEST_F(NamedVariablesTest, AStationsTimeBoundsChooseTheUnitOfItsTimes) {
+    const std::string source =
+        BoundedStepsSource(dir.file("stations.nc"), "hours since 2010-05-01 00:00:00", "",
+                           {0, 1, 2, 3}, 0.5, SourcePlaces::Stations);
+    loadSource(source);
+    ASSERT_EQ(Data.clsNC->GridType(1), kGridCells);
+    ASSERT_EQ(createSteps(out, {"temp"}, 1, 2), 1) << testing::PrintToString(messages());
+    ASSERT_EQ(appendSteps(out, {"temp"}, 3, 4), 1) << testing::PrintToString(messages());
+    const NcRead r(out);
+    EXPECT_EQ(r.attText("time", "units"), "minutes since 2010-05-01");
+    EXPECT_TRUE(HoldsVar(r, "time_bnds(4:time,bnds)")) << testing::PrintToString(r.vars());
+    EXPECT_EQ(r.values("time_bnds"), (Values{-30, 30, 30, 90, 90, 150, 150, 210}));
+    const auto bounds = DecodedTimesOf({source, out}, true);
+    EXPECT_EQ(bounds[1], bounds[0]);
 }
 
 // Six six-hourly steps from 1990-01-01, the same dates in the units given.
