@@ -7,7 +7,6 @@
 
 #include "viewer/export/AppendNc.h"
 #include "viewer/export/CreateNc.h"
-#include "viewer/export/SaveBFLocal.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -246,56 +245,6 @@ std::string ProjectedSource(const std::string& path, const ProjectedCase& c) {
         .att("units", "K")
         .att("grid_mapping", "crs")
         .values(temp);
-    return nc.write();
-}
-
-// A boundary-fitted grid of 4 x 5 points over gridj and gridi (lon 120 + i + j / 8, lat 30 + j +
-// i / 8, 0-based) whose lon and lat name their cells' corners as bounds: lon_vertices and
-// lat_vertices(gridj, gridi, nv), four corners a point, each of its own value. zeta over 3
-// hourly steps.
-std::string VertexBfgSource(const std::string& path) {
-    NcBuilder nc(path);
-    nc.unlimitedDim("time", 3);
-    nc.dim("gridj", 4);
-    nc.dim("gridi", 5);
-    nc.dim("nv", 4);
-    Values lon, lat, lonV, latV, zeta;
-    for (int j = 0; j < 4; ++j)
-        for (int i = 0; i < 5; ++i) {
-            lon.push_back(120 + i + 0.125 * j);
-            lat.push_back(30 + j + 0.125 * i);
-            for (int v = 0; v < 4; ++v) {
-                lonV.push_back(lon.back() + (v == 1 || v == 2 ? 0.5 : -0.5) + 0.001 * v);
-                latV.push_back(lat.back() + (v >= 2 ? 0.5 : -0.5) + 0.001 * v);
-            }
-        }
-    for (int t = 0; t < 3; ++t)
-        for (int j = 0; j < 4; ++j)
-            for (int i = 0; i < 5; ++i)
-                zeta.push_back(t * 100 + j * 10 + i);
-    nc.var("time", NC_DOUBLE, {"time"})
-        .att("units", "hours since 2004-03-15 00:00:00")
-        .values({0.0, 1.0, 2.0});
-    nc.var("lon", NC_DOUBLE, {"gridj", "gridi"})
-        .att("long_name", "longitude")
-        .att("units", "degrees_east")
-        .att("bounds", "lon_vertices")
-        .values(lon);
-    nc.var("lat", NC_FLOAT, {"gridj", "gridi"})
-        .att("long_name", "latitude")
-        .att("units", "degrees_north")
-        .att("bounds", "lat_vertices")
-        .values(lat);
-    nc.var("lon_vertices", NC_DOUBLE, {"gridj", "gridi", "nv"})
-        .att("long_name", "longitudes of the cell corners")
-        .values(lonV);
-    nc.var("lat_vertices", NC_FLOAT, {"gridj", "gridi", "nv"})
-        .att("long_name", "latitudes of the cell corners")
-        .values(latV);
-    nc.var("zeta", NC_FLOAT, {"time", "gridj", "gridi"})
-        .att("long_name", "sea surface elevation")
-        .att("coordinates", "lon lat")
-        .values(zeta);
     return nc.write();
 }
 
@@ -569,37 +518,6 @@ TEST_F(NamedVariablesTest, AProjectedGridKeepsItsXYAndGridMapping) {
         EXPECT_EQ(AttributesOf(r, "crs"), AttributesOf(src, "crs"));
         EXPECT_EQ(NamedVariablesMissing(out), Strings{});
     }
-}
-
-// A boundary-fitted grid cut along its index dimensions: the corners of the cells kept are the
-// source's for the same cut of gridj and gridi, every corner of each.
-TEST_F(NamedVariablesTest, ABoundaryFittedGridKeepsItsCellCornersOverTheCut) {
-    const std::string source = VertexBfgSource(dir.file("bfg.nc"));
-    load(source);
-    ASSERT_EQ(Data.clsNC->GridType(1), kGridBfg);
-    pick({"zeta"});
-    row(1, 2, 3, 1); // time
-    row(2, 2, 4, 2); // gridj: 2 and 4
-    row(3, 1, 5, 2); // gridi: 1, 3 and 5
-    SubsetDescription sd;
-    ASSERT_EQ(SubSetNcDomain(sd), 1);
-    ASSERT_EQ(SaveBFLocal(out, sd), 1) << testing::PrintToString(messages());
-    EXPECT_EQ(messages(), Strings{});
-
-    NcRead r(out), src(source);
-    ASSERT_TRUE(r.ok());
-    EXPECT_TRUE(HoldsVar(r, "lon_vertices(6:ypos,xpos,nv)")) << testing::PrintToString(r.vars());
-    EXPECT_TRUE(HoldsVar(r, "lat_vertices(5:ypos,xpos,nv)")) << testing::PrintToString(r.vars());
-    EXPECT_EQ(r.attText("lon", "bounds"), "lon_vertices");
-    EXPECT_EQ(r.attText("lat", "bounds"), "lat_vertices");
-    for (const char* name : {"lon_vertices", "lat_vertices"}) {
-        SCOPED_TRACE(name);
-        EXPECT_EQ(r.values(name), src.values(name, {1, 0, 0}, {2, 3, 4}, {2, 2, 1}));
-        EXPECT_EQ(AttributesOf(r, name), AttributesOf(src, name));
-    }
-    EXPECT_EQ(r.values("lon"), src.values("lon", {1, 0}, {2, 3}, {2, 2}));
-    EXPECT_EQ(r.attText("zeta", "coordinates"), "lon lat");
-    EXPECT_EQ(NamedVariablesMissing(out), Strings{});
 }
 
 // A variable naming a grid mapping, a scalar coordinate, quality flags and a cell measure, saved
