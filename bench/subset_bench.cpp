@@ -16,8 +16,9 @@
 // between runs). It is run for a field of shorts packed as ncpdq packs them (float scale_factor,
 // add_offset and a _FillValue no short holds) and for a field of plain floats, beside nccopy of
 // the appended file and nc_get_var_float of the appended field. The bytes the append hands to
-// write calls are given beside the file's size (from /proc/self/io where there is one): an append
-// writes the file about once, its copy and the new records.
+// write calls are given beside the file's size (from /proc/self/io where there is one): its copy
+// of the file and the new records come to the file's size, anything beyond is netCDF writing back
+// what the file held already.
 // Usage: subset_bench [folder] [repeats]
 //        [etopo5|levitus|monthly|hourly|stations|append: only that one]
 #include "bench/BenchFields.h"
@@ -46,6 +47,7 @@
 namespace {
 
 using bench::check;
+using bench::evenly;
 using bench::Shape;
 using bench::writeSource;
 
