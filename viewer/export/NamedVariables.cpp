@@ -10,16 +10,20 @@
 
 #include <cmath>
 #include <limits>
-#include <sstream>
 
 namespace {
 
 std::vector<std::string> words(const std::string& text) {
     std::vector<std::string> out;
-    std::istringstream in(text);
-    std::string w;
-    while (in >> w)
-        out.push_back(w);
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    for (std::size_t i = 0; i < text.size();) {
+        while (i < text.size() && blank(text[i]))
+            ++i;
+        const std::size_t from = i;
+        while (i < text.size() && !blank(text[i]))
+            ++i;
+        if (i > from) out.emplace_back(text, from, i - from);
+    }
     return out;
 }
 

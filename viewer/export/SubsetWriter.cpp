@@ -395,13 +395,16 @@ CellTimeLayout SubsetWriter::cellTimes() const {
         n = static_cast<std::size_t>(sd_.nTimeSub);
     }
     // The bounds of the steps are held in the same unit.
-    std::vector<double> all(times, times + n);
-    if (axis.size() > 0) {
-        const TimeBounds bounds(nc_, *sources_[1]);
+    const TimeBounds bounds(nc_, *sources_[1]);
+    std::vector<double> all;
+    if (axis.size() > 0 && bounds.present()) {
+        all.assign(times, times + n);
         const std::vector<double> b = bounds.steps(1, static_cast<Long>(axis.size()), 1);
         all.insert(all.end(), b.begin(), b.end());
+        times = all.data();
+        n = all.size();
     }
-    CellTimeLayout layout = ChooseCellTimeLayout(nc_.timeUnit(1), all.data(), all.size());
+    CellTimeLayout layout = ChooseCellTimeLayout(nc_.timeUnit(1), times, n);
     // A finer unit needs a base date to be stated with.
     if (!layout.unitWord.empty() && SubsetTimeUnits(nc_).empty()) layout = {};
     return layout;
