@@ -66,16 +66,6 @@ struct TargetHeader {
     int recordDim = -1; // the unlimited dimension, -1 when there is none
 };
 
-// A text attribute's value; "" when there is none or it is not text.
-std::string textAtt(int id, int var, const std::string& name) {
-    nc_type type = NC_NAT;
-    std::size_t len = 0;
-    if (nc_inq_att(id, var, name.c_str(), &type, &len) != NC_NOERR || type != NC_CHAR) return {};
-    std::string s(len, '\0');
-    NcCheck(nc_get_att_text(id, var, name.c_str(), s.data()), "nc_get_att_text " + name);
-    return s;
-}
-
 // Read with a dataset of its own, closed again before anything is written.
 TargetHeader readHeader(const std::string& path) {
     NcSource src(path);
@@ -88,7 +78,7 @@ TargetHeader readHeader(const std::string& path) {
         TargetDim t;
         NcCheck(NcDimName(id, d, t.name, len), "nc_inq_dim");
         t.length = static_cast<Long>(len);
-        const std::string cut = textAtt(id, NC_GLOBAL, t.name);
+        const std::string cut = TextAttribute(id, NC_GLOBAL, t.name);
         if (!cut.empty()) {
             t.recorded.present = true;
             t.recorded.length = CLng(GetWord(cut, 1));
@@ -105,8 +95,8 @@ TargetHeader readHeader(const std::string& path) {
         NcCheck(NcVarName(id, v, t.name), "nc_inq_var");
         NcCheck(nc_inq_var(id, v, nullptr, &t.type, &n, dims, nullptr), "nc_inq_var");
         t.dims.assign(dims, dims + n);
-        t.units = textAtt(id, v, "units");
-        t.calendar = textAtt(id, v, "calendar");
+        t.units = TextAttribute(id, v, "units");
+        t.calendar = TextAttribute(id, v, "calendar");
         t.bounds = TextAttribute(id, v, "bounds");
         t.climatology = TextAttribute(id, v, "climatology");
         h.vars.push_back(t);
