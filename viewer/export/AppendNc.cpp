@@ -57,6 +57,7 @@ struct TargetVar {
     std::vector<int> dims;
     std::string units, calendar;
     std::string bounds, climatology; // the variables its attributes name as its bounds
+    double fill = 0;                 // the value that marks a missing value (FillOf)
 };
 
 // What the append needs of the file's header.
@@ -99,6 +100,7 @@ TargetHeader readHeader(const std::string& path) {
         t.calendar = TextAttribute(id, v, "calendar");
         t.bounds = TextAttribute(id, v, "bounds");
         t.climatology = TextAttribute(id, v, "climatology");
+        t.fill = FillOf(id, v);
         h.vars.push_back(t);
     }
     return h;
@@ -332,7 +334,7 @@ private:
         for (Long i = 1; i <= n; ++i) {
             const std::size_t k = static_cast<std::size_t>(i - 1);
             if (steps.missing(k)) {
-                times_.push_back(targetFill_);
+                times_.push_back(tv.fill);
                 continue;
             }
             const Long position = positions[k];
@@ -380,13 +382,8 @@ private:
         const Long d = recordPos_;
         std::vector<double> values =
             source.steps(sd_.startSub(d), sd_.countSub(d), sd_.strideSub(d));
-        double fill = 0;
-        {
-            const NcSource target(path_);
-            fill = FillOf(target.id(), var);
-        }
         for (double& v : values)
-            v = std::isnan(v) ? fill : heldAs(b.type, offset + v * scale);
+            v = std::isnan(v) ? b.fill : heldAs(b.type, offset + v * scale);
         bounds_ = std::move(values);
         boundsVar_ = var;
         boundsVertices_ = source.vertices();
@@ -422,14 +419,13 @@ private:
         return StepTolerance(std::move(times));
     }
 
-    // The values of the file's time variable as stored, and its fill (targetFill_); the records
-    // whose values are missing marks in heldMissing_.
+    // The values of the file's time variable as stored; the records whose values are missing
+    // marks in heldMissing_.
     std::vector<double> targetTimes() {
         NcSource src(path_);
         const std::size_t n = static_cast<std::size_t>(h_.dims[std::size_t(h_.recordDim)].length);
         std::vector<double> held(n);
         if (n > 0) NcCheck(nc_get_var_double(src.id(), timeVar_, held.data()), "nc_get_var_double");
-        targetFill_ = FillOf(src.id(), timeVar_);
         heldMissing_.assign(n, false);
         if (n == 0) return held;
         const MaskedValues marks(src.id(), timeVar_);
@@ -658,55 +654,25 @@ private:
                 out.DefVar(nc_.variName(p.varNumber, p.datasetIndex),
                            static_cast<nc_type>(nc_.variType(p.varNumber, p.datasetIndex)), dims);
         }
-        // The companions, named by the picks and by one another.
-        struct Whole {
-            const NcSource* source;
-            int src, out;
-        };
-        std::vector<Whole> taken;
+        // The grid mappings and scalar coordinates they name, over the file's dimensions,
+        // which are the main dataset's.
         std::vector<std::pair<const NcSource*, int>> named;
         for (const PickItem& p : sd_.picks)
             named.emplace_back(sources[p.datasetIndex].get(), static_cast<int>(p.varNumber - 1));
-        for (std::size_t i = 0; i < named.size(); ++i) {
-            const auto [source, var] = named[i];
-            for (const NamedVariable& n : NamedWhole(source->id(), var)) {
-                const std::string& name = n.name;
-                int c = -1, nd = 0;
-                nc_type type = NC_NAT;
-                if (held.count(name) != 0 ||
-                    nc_inq_varid(source->id(), name.c_str(), &c) != NC_NOERR ||
-                    nc_inq_var(source->id(), c, nullptr, &type, &nd, nullptr, nullptr) !=
-                        NC_NOERR ||
-                    nd != 0)
-                    continue;
-                type = WholeType(source->id(), c, type);
-                if (type == NC_NAT) continue;
-                held.insert(name);
-                taken.push_back({source, c, out.DefVar(name, type, {})});
-                named.emplace_back(source, c);
-            }
-        }
+        std::vector<WholeVariable> taken =
+            TakenWhole(std::move(named), held, sources[1].get(), dims);
         AttCopyRules rules;
-        rules.namedAs = [&held](const std::string& name) {
-            return held.count(name) != 0 ? name : std::string();
-        };
+        rules.held = &held;
         for (std::size_t i = 0; i < sd_.picks.size(); ++i) {
             const PickItem& p = sd_.picks[i];
             CopyAttributes(*sources[p.datasetIndex], static_cast<int>(p.varNumber - 1), out,
                            targetIds_[i], nc_.variName(p.varNumber, p.datasetIndex), rules);
         }
-        for (const Whole& w : taken) {
-            AttCopyRules own = rules;
-            nc_type type = NC_NAT;
-            NcCheck(nc_inq_vartype(out.id(), w.out, &type), "nc_inq_vartype");
-            own.retype = type;
-            std::string name;
-            NcCheck(NcVarName(w.source->id(), w.src, name), "nc_inq_varname");
-            CopyAttributes(*w.source, w.src, out, w.out, name, own);
-        }
+        for (WholeVariable& w : taken)
+            DefineWhole(out, w, held);
         out.EndDef();
-        for (const Whole& w : taken)
-            CopyWhole(*w.source, w.src, out, w.out);
+        for (const WholeVariable& w : taken)
+            CopyWhole(out, w);
     }
 
     IKelvad& nc_;
@@ -724,7 +690,6 @@ private:
     std::vector<double> bounds_;
     int boundsVar_ = -1;
     std::size_t boundsVertices_ = 0;
-    double targetFill_ = 0;         // the value the file's time variable marks missing with
     std::vector<bool> heldMissing_; // per record of the file, whether its time is missing
     // New variables over the records: runs of records (from 0) read from evenly spaced source
     // steps (1-based); empty when the cut is taken as recorded.

@@ -7,7 +7,7 @@
 // message; a single NC_STRING value goes over as text.
 #include <netcdf.h>
 
-#include <functional>
+#include <set>
 #include <string>
 
 class NcOut;
@@ -23,9 +23,9 @@ struct AttCopyRules {
     // The values are written unpacked (positions and levels as the dataset library keeps
     // them): the attributes that state the packing and the stored marks are left out.
     bool unpacked = false;
-    // When set: the attributes that name other variables (NamesVariables) name each as this
-    // gives it, the name the file holds it under ("" for none); those that name none go.
-    std::function<std::string(const std::string&)> namedAs;
+    // When set: the names of the variables the file holds. The attributes that name other
+    // variables (NamesVariables) keep only those names, and go when none is left.
+    const std::set<std::string>* held = nullptr;
 };
 
 // Copies every attribute of variable srcVar of src (NC_GLOBAL: the global ones) onto variable

@@ -3,11 +3,13 @@
 #include "common/NetCDF.h"
 #include "kelvadlib/IKelvad.h"
 #include "runtime/RuntimeError.h"
+#include "viewer/export/AttributeCopier.h"
 #include "viewer/export/NcWriter.h"
 #include "viewer/export/StepTimes.h"
 
 #include <netcdf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -31,14 +33,12 @@ bool labelled(const std::string& word) {
     return word.size() > 1 && word.back() == ':';
 }
 
-// "key: name" pairs (cell_measures): the names, and the texts rebuilt of the pairs kept.
-std::string keepPairs(const std::vector<std::string>& w,
-                      const std::function<std::string(const std::string&)>& writtenAs) {
+// "key: name" pairs (cell_measures), rebuilt of the pairs kept.
+std::string keepPairs(const std::vector<std::string>& w, const std::set<std::string>& held) {
     std::string out;
     for (std::size_t i = 0; i + 1 < w.size(); ++i) {
         if (!labelled(w[i]) || labelled(w[i + 1])) continue;
-        const std::string held = writtenAs(w[i + 1]);
-        if (!held.empty()) out += (out.empty() ? "" : " ") + w[i] + " " + held;
+        if (held.count(w[i + 1]) != 0) out += (out.empty() ? "" : " ") + w[i] + " " + w[i + 1];
         ++i;
     }
     return out;
@@ -46,19 +46,15 @@ std::string keepPairs(const std::vector<std::string>& w,
 
 // The extended grid mapping, "crs: x y crs2: lat lon": a mapping is kept while the file holds
 // it and one of its coordinates.
-std::string keepMappings(const std::vector<std::string>& w,
-                         const std::function<std::string(const std::string&)>& writtenAs) {
+std::string keepMappings(const std::vector<std::string>& w, const std::set<std::string>& held) {
     std::string out;
     for (std::size_t i = 0; i < w.size();) {
-        const std::string mapping = w[i].substr(0, w[i].size() - 1);
         std::string coords;
         std::size_t k = i + 1;
-        for (; k < w.size() && !labelled(w[k]); ++k) {
-            const std::string held = writtenAs(w[k]);
-            if (!held.empty()) coords += " " + held;
-        }
-        const std::string held = writtenAs(mapping);
-        if (!held.empty() && !coords.empty()) out += (out.empty() ? "" : " ") + held + ":" + coords;
+        for (; k < w.size() && !labelled(w[k]); ++k)
+            if (held.count(w[k]) != 0) coords += " " + w[k];
+        if (held.count(w[i].substr(0, w[i].size() - 1)) != 0 && !coords.empty())
+            out += (out.empty() ? "" : " ") + w[i] + coords;
         i = k;
     }
     return out;
@@ -73,29 +69,14 @@ bool NamesVariables(const std::string& name) {
     return false;
 }
 
-std::vector<NamedVariable> NamedWhole(int ncid, int var) {
-    std::vector<NamedVariable> out;
-    const std::vector<std::string> mapping = words(TextAttribute(ncid, var, "grid_mapping"));
-    const bool extended = !mapping.empty() && labelled(mapping.front());
-    for (const std::string& w : mapping)
-        if (!extended || labelled(w))
-            out.push_back({extended ? w.substr(0, w.size() - 1) : w, true});
-    for (const std::string& w : words(TextAttribute(ncid, var, "coordinates")))
-        out.push_back({w, false});
-    return out;
-}
-
 std::string KeepNamesHeld(const std::string& name, const std::string& text,
-                          const std::function<std::string(const std::string&)>& writtenAs) {
+                          const std::set<std::string>& held) {
     const std::vector<std::string> w = words(text);
-    if (name == "cell_measures") return keepPairs(w, writtenAs);
-    if (name == "grid_mapping" && !w.empty() && labelled(w.front()))
-        return keepMappings(w, writtenAs);
+    if (name == "cell_measures") return keepPairs(w, held);
+    if (name == "grid_mapping" && !w.empty() && labelled(w.front())) return keepMappings(w, held);
     std::string out;
-    for (const std::string& word : w) {
-        const std::string held = writtenAs(word);
-        if (!held.empty()) out += (out.empty() ? "" : " ") + held;
-    }
+    for (const std::string& word : w)
+        if (held.count(word) != 0) out += (out.empty() ? "" : " ") + word;
     return out;
 }
 
@@ -132,9 +113,25 @@ std::size_t valueCount(int ncid, int var) {
     return n;
 }
 
-} // namespace
+// The variables that variable var of ncid names by grid_mapping (of "crs: x y" the mapping
+// alone) and by coordinates, and whether by grid_mapping.
+std::vector<std::pair<std::string, bool>> namedWhole(int ncid, int var) {
+    std::vector<std::pair<std::string, bool>> out;
+    const std::vector<std::string> mapping = words(TextAttribute(ncid, var, "grid_mapping"));
+    const bool extended = !mapping.empty() && labelled(mapping.front());
+    for (const std::string& w : mapping)
+        if (!extended || labelled(w))
+            out.push_back({extended ? w.substr(0, w.size() - 1) : w, true});
+    for (const std::string& w : words(TextAttribute(ncid, var, "coordinates")))
+        out.push_back({w, false});
+    return out;
+}
 
-nc_type WholeType(int ncid, int var, nc_type type) {
+// The type a classic file holds a variable of type `type` (id var of ncid) in when it is copied
+// whole: its own, a wider one for netCDF-4's unsigned types, an int for 64-bit integers that fit
+// one (a grid mapping's 0), else a double; NC_NAT for strings and other types a classic file
+// cannot hold.
+nc_type wholeType(int ncid, int var, nc_type type) {
     switch (type) {
     case NC_BYTE:
     case NC_CHAR:
@@ -164,8 +161,50 @@ nc_type WholeType(int ncid, int var, nc_type type) {
     }
 }
 
-void CopyWhole(const NcSource& source, int src, NcOut& out, int var) {
-    const int id = source.id();
+} // namespace
+
+std::vector<WholeVariable> TakenWhole(std::vector<std::pair<const NcSource*, int>> named,
+                                      std::set<std::string>& held, const NcSource* main,
+                                      const std::vector<int>& cut) {
+    std::vector<WholeVariable> out;
+    for (std::size_t i = 0; i < named.size(); ++i) {
+        const NcSource* source = named[i].first;
+        const int id = source->id();
+        for (const auto& [name, mapping] : namedWhole(id, named[i].second)) {
+            int c = -1, nd = 0;
+            int dims[NC_MAX_VAR_DIMS] = {};
+            nc_type type = NC_NAT;
+            if (held.count(name) != 0 || nc_inq_varid(id, name.c_str(), &c) != NC_NOERR ||
+                nc_inq_var(id, c, nullptr, &type, &nd, dims, nullptr) != NC_NOERR)
+                continue;
+            bool whole = nd == 0 || (mapping && source == main);
+            for (int k = 0; k < nd && whole; ++k)
+                whole = std::find(cut.begin(), cut.end(), dims[k]) == cut.end();
+            type = whole ? wholeType(id, c, type) : NC_NAT;
+            if (type == NC_NAT) continue;
+            held.insert(name);
+            out.push_back({source, c, name, type});
+            named.emplace_back(source, c);
+        }
+    }
+    return out;
+}
+
+void DefineWhole(NcOut& out, WholeVariable& w, const std::set<std::string>& held) {
+    int nd = 0;
+    int dims[NC_MAX_VAR_DIMS] = {};
+    NcCheck(nc_inq_var(w.source->id(), w.src, nullptr, nullptr, &nd, dims, nullptr),
+            "nc_inq_var " + w.name);
+    w.out = out.DefVar(w.name, w.type, std::vector<int>(dims, dims + nd));
+    AttCopyRules rules;
+    rules.retype = w.type;
+    rules.held = &held;
+    CopyAttributes(*w.source, w.src, out, w.out, w.name, rules);
+}
+
+void CopyWhole(NcOut& out, const WholeVariable& w) {
+    const int id = w.source->id();
+    const int src = w.src, var = w.out;
     const std::size_t n = valueCount(id, src);
     if (n == 0) return;
     nc_type type = NC_NAT;
@@ -178,9 +217,7 @@ void CopyWhole(const NcSource& source, int src, NcOut& out, int var) {
     }
     std::vector<double> values(n);
     NcCheck(nc_get_var_double(id, src, values.data()), "nc_get_var_double");
-    nc_type held = NC_NAT;
-    NcCheck(nc_inq_vartype(out.id(), var, &held), "nc_inq_vartype");
-    if (held == NC_INT && type != NC_INT)
+    if (w.type == NC_INT && type != NC_INT)
         for (double& v : values)
             if (v == NcTypeFill(type)) v = NC_FILL_INT;
     NcCheck(nc_put_var_double(out.id(), var, values.data()), "nc_put_var_double");
@@ -204,7 +241,6 @@ TimeBounds::TimeBounds(IKelvad& nc, const NcSource& main) : nc_(nc), main_(main)
         if (!numeric || nd != 2 || dims[0] != timeD ||
             nc_inq_dimlen(id, dims[1], &vertices) != NC_NOERR || vertices < 1)
             continue;
-        attribute_ = att;
         name_ = named;
         var_ = var;
         vertices_ = vertices;
@@ -215,21 +251,16 @@ TimeBounds::TimeBounds(IKelvad& nc, const NcSource& main) : nc_(nc), main_(main)
 std::vector<double> TimeBounds::steps(Long first, Long count, Long stride) const {
     if (var_ < 0 || count < 1) return {};
     const std::size_t n = static_cast<std::size_t>(count) * vertices_;
-    std::vector<double> values(n);
+    VArray<double> values(1, static_cast<Long>(n));
     const std::size_t start[2] = {static_cast<std::size_t>(first - 1), 0};
     const std::size_t counts[2] = {static_cast<std::size_t>(count), vertices_};
     const std::ptrdiff_t strides[2] = {stride, 1};
     NcCheck(nc_get_vars_double(main_.id(), var_, start, counts, strides, values.data()),
             "nc_get_vars_double " + name_);
     const MaskedValues marks(main_.id(), var_);
-    VArray<double> counted(1, static_cast<Long>(n));
-    for (std::size_t k = 0; k < n; ++k)
-        counted.data()[k] = marks.masked(values[k]) || !std::isfinite(values[k])
-                                ? std::numeric_limits<double>::quiet_NaN()
-                                : values[k];
+    for (double& v : values)
+        if (marks.masked(v) || !std::isfinite(v)) v = std::numeric_limits<double>::quiet_NaN();
     // In the units the dataset library counts the axis in, from the base date it counts from.
-    if (nc_.ToFileTime(counted, 1) != 1) throw RuntimeError(err::InvalidCall, nc_.ErrorMessage());
-    for (std::size_t k = 0; k < n; ++k)
-        values[k] = counted.data()[k];
-    return values;
+    if (nc_.ToFileTime(values, 1) != 1) throw RuntimeError(err::InvalidCall, nc_.ErrorMessage());
+    return std::vector<double>(values.begin(), values.end());
 }

@@ -4,16 +4,17 @@
 // auxiliary coordinates (coordinates), its ancillary variables (ancillary_variables) and its cell
 // measures (cell_measures, "area: areacella volume: volcello"). A file the writers save names
 // only variables it holds: a name the file does not hold goes, and the attribute with it when
-// no name is left. The variables a saved variable takes along (its bounds, cut as it is cut; its
-// grid mapping and its scalar coordinates, whole) are found by NamedByAttribute.
+// no name is left. A saved variable takes along its bounds (cut as it is cut, by the writer)
+// and its grid mapping and scalar coordinates (whole, TakenWhole).
 #include "runtime/Types.h"
 #include "runtime/VArray.h"
 
 #include <netcdf.h>
 
 #include <cstddef>
-#include <functional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class IKelvad;
@@ -23,30 +24,37 @@ class NcSource;
 // Whether attribute name is one that names variables.
 bool NamesVariables(const std::string& name);
 
-// The variables that variable var of ncid names by grid_mapping (of "crs: x y" the mapping
-// alone) and by coordinates: those that a saved variable takes along whole, where they can be.
-struct NamedVariable {
-    std::string name;
-    bool mapping = false; // named by grid_mapping
-};
-std::vector<NamedVariable> NamedWhole(int ncid, int var);
-
-// The text of attribute name with each name as writtenAs gives it (the name the file holds the
-// variable under, "" when it holds none) and those without one left out; "" when none is left.
+// The text of attribute name with only the names that held holds; "" when none is left.
 std::string KeepNamesHeld(const std::string& name, const std::string& text,
-                          const std::function<std::string(const std::string&)>& writtenAs);
+                          const std::set<std::string>& held);
 
 // The text of a text attribute of variable var of ncid (NC_CHAR, or a single NC_STRING);
 // "" when there is none.
 std::string TextAttribute(int ncid, int var, const std::string& name);
 
-// The type a classic file holds a variable of type `type` (id var of ncid) in when it is copied
-// whole: its own, a wider one for netCDF-4's unsigned types, an int for 64-bit integers that fit
-// one (a grid mapping's 0), else a double; NC_NAT for strings and other types a classic file
-// cannot hold.
-nc_type WholeType(int ncid, int var, nc_type type);
-// Variable src of source, whole, into variable var of out (defined over the same lengths).
-void CopyWhole(const NcSource& source, int src, NcOut& out, int var);
+// A variable a saved file takes along whole: a grid mapping or a scalar coordinate.
+struct WholeVariable {
+    const NcSource* source = nullptr;
+    int src = -1; // id in the source
+    std::string name;
+    nc_type type = NC_NAT; // in the file: the source's, or one a classic file holds
+    int out = -1;          // id in the file, once defined
+};
+
+// The grid mappings (of "crs: x y" the mapping alone) and scalar coordinates that the variables
+// `named` (a source and a variable id each) name, and those they name in turn, that held does
+// not hold yet; each is added to held. A mapping that lies over dimensions is taken from main
+// alone, whose dimension ids the file keeps, and only when none of them is in cut (the
+// dimensions the save cuts). A string, or a type no classic file can hold the values of, is
+// left out.
+std::vector<WholeVariable> TakenWhole(std::vector<std::pair<const NcSource*, int>> named,
+                                      std::set<std::string>& held, const NcSource* main,
+                                      const std::vector<int>& cut);
+// Defines w in out (in define mode) over its own dimension ids, with its attributes naming
+// only what held holds.
+void DefineWhole(NcOut& out, WholeVariable& w, const std::set<std::string>& held);
+// The values of w, whole, into the file (in data mode).
+void CopyWhole(NcOut& out, const WholeVariable& w);
 
 // The bounds of the main dataset's time steps, from the variable its time variable names by
 // bounds (or climatology) when that lies over the time dimension and one more: as the writers
@@ -58,10 +66,7 @@ public:
     TimeBounds(IKelvad& nc, const NcSource& main);
 
     bool present() const { return var_ >= 0; }
-    // The attribute of the time variable that names them ("bounds" or "climatology").
-    const std::string& attribute() const { return attribute_; }
-    // The variable's name and id in the main dataset, and its number of bounds per step.
-    const std::string& name() const { return name_; }
+    // The variable's id in the main dataset, and its number of bounds per step.
     int var() const { return var_; }
     std::size_t vertices() const { return vertices_; }
 
@@ -71,7 +76,7 @@ public:
 private:
     IKelvad& nc_;
     const NcSource& main_;
-    std::string attribute_, name_;
+    std::string name_;
     int var_ = -1;
     std::size_t vertices_ = 0;
 };

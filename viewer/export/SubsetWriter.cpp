@@ -115,6 +115,11 @@ void wholeBlock(const NcOut& out, int var, std::vector<std::size_t>& start,
     }
 }
 
+// A type of numbers a classic file holds (byte .. double, not char).
+bool classicNumbers(Long type) {
+    return type >= NC_BYTE && type <= NC_DOUBLE && type != NC_CHAR;
+}
+
 // A boundary-fitted grid's index dimensions under the names its subsets give them.
 std::string boundaryFittedName(const std::string& name) {
     if (name == "gridi") return "xpos";
@@ -279,20 +284,21 @@ void SubsetWriter::check() {
 
 void SubsetWriter::write(const std::string& path) {
     sources_[1] = std::make_unique<NcSource>(nc_.FName(1));
+    timeBounds_ = std::make_unique<TimeBounds>(nc_, *sources_[1]);
     times_ = nc_.nCelldId(1) >= 0 ? cellTimes() : CellTimeLayout{};
     for (const PickItem& p : sd_.picks) {
         const Long slot = p.datasetIndex;
         if (!sources_[slot]) sources_[slot] = std::make_unique<NcSource>(nc_.FName(slot));
     }
     std::vector<Written> coords = coordinates();
-    std::vector<Companion> taken = companions(coords);
+    takeAlong(coords);
     NcOut out = NcOut::Create(path);
     // Every value of every variable is written below.
     out.NoFill();
     defineDimensions(out);
     defineCoordinates(out, coords);
     const std::vector<int> picks = definePicks(out);
-    defineCompanions(out, taken);
+    defineTakenAlong(out);
     PutSubsetGlobals(out, *sources_[1], nc_, sd_);
     out.EndDef();
     for (const Written& w : coords)
@@ -303,8 +309,10 @@ void SubsetWriter::write(const std::string& path) {
         CopyCut(nc_, p.varNumber, p.datasetIndex, sd_.startSub, sd_.countSub, sd_.strideSub, out,
                 picks[i], origin, flavour_.who);
     }
-    for (const Companion& c : taken)
-        writeCompanion(out, c);
+    for (const Bounds& b : bounds_)
+        writeBounds(out, b);
+    for (const WholeVariable& w : whole_)
+        CopyWhole(out, w);
     out.Close();
 }
 
@@ -337,8 +345,7 @@ std::vector<SubsetWriter::Written> SubsetWriter::coordinates() const {
             // A coordinate variable that measures its cells (units of its own: a glider's
             // time(time)) keeps its values; one that only names them gets their numbers.
             list.push_back({-1, v, nc_.variUnit(v, 1).empty() ? Role::Cell : Role::Described});
-        else if (ofPicks(g) && nc_.variType(v, 1) != NC_CHAR && nc_.variType(v, 1) >= NC_BYTE &&
-                 nc_.variType(v, 1) <= NC_DOUBLE)
+        else if (ofPicks(g) && classicNumbers(nc_.variType(v, 1)))
             // Any other dimension of the picks: a projected grid's x and y, say.
             list.push_back({-1, v, Role::Axis});
     }
@@ -395,11 +402,10 @@ CellTimeLayout SubsetWriter::cellTimes() const {
         n = static_cast<std::size_t>(sd_.nTimeSub);
     }
     // The bounds of the steps are held in the same unit.
-    const TimeBounds bounds(nc_, *sources_[1]);
     std::vector<double> all;
-    if (axis.size() > 0 && bounds.present()) {
+    if (axis.size() > 0 && timeBounds_->present()) {
         all.assign(times, times + n);
-        const std::vector<double> b = bounds.steps(1, static_cast<Long>(axis.size()), 1);
+        const std::vector<double> b = timeBounds_->steps(1, static_cast<Long>(axis.size()), 1);
         all.insert(all.end(), b.begin(), b.end());
         times = all.data();
         n = all.size();
@@ -435,29 +441,26 @@ std::vector<int> SubsetWriter::dimsOf(Long v, Long slot) const {
     return dims;
 }
 
+std::string SubsetWriter::timeUnitsText() const {
+    const std::string units = SubsetTimeUnits(nc_);
+    // The same origin, counted in the finer unit.
+    if (times_.unitWord.empty()) return units;
+    return times_.unitWord + " " + Mid(units, InStr(units, " ") + 1);
+}
+
 AttCopyRules SubsetWriter::rulesOf(const Written& w) const {
     const nc_type own = static_cast<nc_type>(nc_.variType(w.var, 1));
     AttCopyRules rules;
     rules.retype = typeOf(w.role, own);
-    if (w.role == Role::Time) {
-        rules.unitsText = SubsetTimeUnits(nc_);
-        // The same origin, counted in the finer unit.
-        if (!times_.unitWord.empty())
-            rules.unitsText =
-                times_.unitWord + " " + Mid(rules.unitsText, InStr(rules.unitsText, " ") + 1);
-    }
+    if (w.role == Role::Time) rules.unitsText = timeUnitsText();
     // Levels are written from the library's cache, which holds them unpacked. Positions are
     // copied as stored, so they keep the attributes that unpack them.
     const bool fromCaches = w.role == Role::Level;
     rules.unpacked =
         fromCaches && (Val(nc_.variScale(w.var, 1)) != 1 || Val(nc_.variOffset(w.var, 1)) != 0 ||
                        !nc_.GetAttVbyVarNumbyAttname(w.var, "_Unsigned", 1).empty());
-    rules.namedAs = [this](const std::string& name) { return writtenAs(name); };
+    rules.held = &held_;
     return rules;
-}
-
-std::string SubsetWriter::writtenAs(const std::string& name) const {
-    return held_.count(name) != 0 ? name : std::string();
 }
 
 void SubsetWriter::defineCoordinates(NcOut& out, std::vector<Written>& list) {
@@ -474,9 +477,9 @@ void SubsetWriter::defineCoordinates(NcOut& out, std::vector<Written>& list) {
         message("[" + flavour_.who + "] multi-cell grid: new_lon_vId& < 0 Or new_lat_vId& < 0");
 }
 
-std::vector<SubsetWriter::Companion> SubsetWriter::companions(const std::vector<Written>& coords) {
-    std::vector<Companion> list;
+void SubsetWriter::takeAlong(const std::vector<Written>& coords) {
     held_.clear();
+    bounds_.clear();
     for (const Written& w : coords)
         held_.insert(nc_.variName(w.var, 1));
     for (const PickItem& p : sd_.picks)
@@ -485,7 +488,6 @@ std::vector<SubsetWriter::Companion> SubsetWriter::companions(const std::vector<
 
     // The bounds of the coordinates whose values are the source's (a cell list's numbers are
     // not), when they lie over the coordinate's dimensions and one more.
-    std::unique_ptr<TimeBounds> timeBounds;
     for (const Written& w : coords) {
         if (w.role == Role::Cell) continue;
         for (const char* att : {"bounds", "climatology"}) {
@@ -497,111 +499,86 @@ std::vector<SubsetWriter::Companion> SubsetWriter::companions(const std::vector<
                 nc_inq_varid(main, name.c_str(), &b) != NC_NOERR ||
                 nc_inq_var(main, b, nullptr, &type, &nd, dims, nullptr) != NC_NOERR)
                 continue;
-            if (w.role == Role::Time) {
-                if (!timeBounds) timeBounds = std::make_unique<TimeBounds>(nc_, *sources_[1]);
-                if (!timeBounds->present() || timeBounds->var() != b) continue;
+            const bool time = w.role == Role::Time;
+            if (time) {
+                if (timeBounds_->var() != b) continue;
                 type = times_.type;
             } else {
                 const std::vector<int> own = dimsOf(w.var, 1);
                 if (nd != static_cast<int>(own.size()) + 1 ||
-                    !std::equal(own.begin(), own.end(), dims) || type < NC_BYTE ||
-                    type > NC_DOUBLE || type == NC_CHAR)
+                    !std::equal(own.begin(), own.end(), dims) || !classicNumbers(type))
                     continue;
             }
-            list.push_back({1, b, name, -1, &w, type});
+            bounds_.push_back({b, name, type, time});
             held_.insert(name);
         }
     }
 
-    // The grid mappings and scalar coordinates that the variables written name, theirs too.
-    std::vector<std::pair<Long, int>> named; // slot and id of each variable whose names count
+    // The grid mappings and scalar coordinates that the variables written name.
+    std::vector<std::pair<const NcSource*, int>> named;
     for (const Written& w : coords)
-        named.emplace_back(1, static_cast<int>(w.var - 1));
+        named.emplace_back(sources_[1].get(), static_cast<int>(w.var - 1));
     for (const PickItem& p : sd_.picks)
-        named.emplace_back(p.datasetIndex, static_cast<int>(p.varNumber - 1));
-    for (std::size_t i = 0; i < named.size(); ++i) {
-        const auto [slot, var] = named[i];
-        const int id = sources_[slot]->id();
-        for (const NamedVariable& n : NamedWhole(id, var)) {
-            int c = -1, nd = 0;
-            int dims[NC_MAX_VAR_DIMS] = {};
-            nc_type type = NC_NAT;
-            if (held_.count(n.name) != 0 || nc_inq_varid(id, n.name.c_str(), &c) != NC_NOERR ||
-                nc_inq_var(id, c, nullptr, &type, &nd, dims, nullptr) != NC_NOERR)
-                continue;
-            // A scalar coordinate, or a mapping over no dimension that the picks cut.
-            bool whole = nd == 0;
-            if (n.mapping && slot == 1 && nd > 0) {
-                whole = true;
-                for (int k = 0; k < nd; ++k)
-                    for (Long d = 1; d <= sd_.rank(); ++d)
-                        whole = whole && sd_.dimIds(d) != dims[k];
-            }
-            type = WholeType(id, c, type);
-            if (!whole || type == NC_NAT) continue;
-            list.push_back({slot, c, n.name, -1, nullptr, type});
-            held_.insert(n.name);
-            named.emplace_back(slot, c);
-        }
-    }
-    return list;
+        named.emplace_back(sources_[p.datasetIndex].get(), static_cast<int>(p.varNumber - 1));
+    const std::vector<int> cut(sd_.dimIds.data(), sd_.dimIds.data() + sd_.rank());
+    whole_ = TakenWhole(std::move(named), held_, sources_[1].get(), cut);
 }
 
-void SubsetWriter::defineCompanions(NcOut& out, std::vector<Companion>& list) {
-    for (Companion& c : list) {
-        const int id = sources_[c.slot]->id();
+void SubsetWriter::defineTakenAlong(NcOut& out) {
+    for (Bounds& b : bounds_) {
         int nd = 0;
         int dims[NC_MAX_VAR_DIMS] = {};
-        NcCheck(nc_inq_var(id, c.src, nullptr, nullptr, &nd, dims, nullptr),
-                "nc_inq_var " + c.name);
-        c.out = out.DefVar(c.name, c.type, std::vector<int>(dims, dims + nd));
+        NcCheck(nc_inq_var(sources_[1]->id(), b.src, nullptr, nullptr, &nd, dims, nullptr),
+                "nc_inq_var " + b.name);
+        b.out = out.DefVar(b.name, b.type, std::vector<int>(dims, dims + nd));
         AttCopyRules rules;
-        rules.retype = c.type;
         // The bounds of the time axis are stated in its units.
-        if (c.of != nullptr && c.of->role == Role::Time) rules = rulesOf(*c.of);
-        rules.unpacked = false;
-        rules.namedAs = [this](const std::string& name) { return writtenAs(name); };
-        CopyAttributes(*sources_[c.slot], c.src, out, c.out, c.name, rules);
+        if (b.time) rules.unitsText = timeUnitsText();
+        rules.retype = b.type;
+        rules.held = &held_;
+        CopyAttributes(*sources_[1], b.src, out, b.out, b.name, rules);
     }
+    for (WholeVariable& w : whole_)
+        DefineWhole(out, w, held_);
 }
 
-void SubsetWriter::writeCompanion(NcOut& out, const Companion& c) {
-    if (c.of == nullptr) {
-        CopyWhole(*sources_[c.slot], c.src, out, c.out);
-        return;
-    }
-    if (c.of->role != Role::Time) {
-        VArray<Long> start, count, stride;
-        WindowOf(nc_, sd_, c.src + 1, 1, start, count, stride);
-        CopyCut(nc_, c.src + 1, 1, start, count, stride, out, c.out,
+void SubsetWriter::writeBounds(NcOut& out, const Bounds& b) {
+    VArray<Long> start, count, stride;
+    WindowOf(nc_, sd_, b.src + 1, 1, start, count, stride);
+    if (!b.time) {
+        CopyCut(nc_, b.src + 1, 1, start, count, stride, out, b.out,
                 std::vector<std::size_t>(count.size(), 0), flavour_.who);
         return;
     }
-    // The steps saved, in the units and the type of the times written.
-    Long first = 1, n = nc_.nTime(1), step = 1;
-    for (Long d = 1; d <= sd_.rank(); ++d) {
-        if (sd_.dimIds(d) != nc_.TimedId(1)) continue;
-        first = sd_.startSub(d);
-        n = sd_.countSub(d);
-        step = sd_.strideSub(d);
-    }
-    const TimeBounds bounds(nc_, *sources_[1]);
-    const std::vector<double> values = bounds.steps(first, n, step);
+    // The steps saved, as the times are written.
+    const std::vector<double> values = timeBounds_->steps(start(1), count(1), stride(1));
     if (values.empty()) return;
-    const double fill = FillOf(out.id(), c.out);
-    const std::vector<std::size_t> start{0, 0},
-        count{static_cast<std::size_t>(n), bounds.vertices()};
-    if (c.type == NC_INT) {
-        std::vector<int> whole(values.size());
-        for (std::size_t k = 0; k < values.size(); ++k)
-            whole[k] = std::isnan(values[k]) ? CLng(fill) : CLng(values[k] * times_.factor);
-        out.PutVara(c.out, start, count, whole.data());
-    } else {
-        std::vector<double> held(values.size());
-        for (std::size_t k = 0; k < values.size(); ++k)
-            held[k] = std::isnan(values[k]) ? fill : values[k] * times_.factor;
-        out.PutVara(c.out, start, count, held.data());
+    putTimes(out, b.out, {static_cast<std::size_t>(count(1)), timeBounds_->vertices()},
+             values.data());
+}
+
+void SubsetWriter::putTimes(NcOut& out, int var, const std::vector<std::size_t>& count,
+                            const double* times) const {
+    std::size_t n = 1;
+    for (const std::size_t c : count)
+        n *= c;
+    const std::vector<std::size_t> start(count.size(), 0);
+    const double fill = FillOf(out.id(), var);
+    if (times_.type == NC_INT) {
+        std::vector<int> whole(n);
+        for (std::size_t k = 0; k < n; ++k)
+            whole[k] = std::isnan(times[k]) ? CLng(fill) : CLng(times[k] * times_.factor);
+        out.PutVara(var, start, count, whole.data());
+        return;
     }
+    if (std::none_of(times, times + n, [](double t) { return std::isnan(t); })) {
+        out.PutVara(var, start, count, times);
+        return;
+    }
+    std::vector<double> held(times, times + n);
+    for (double& t : held)
+        if (std::isnan(t)) t = fill;
+    out.PutVara(var, start, count, held.data());
 }
 
 std::vector<int> SubsetWriter::definePicks(NcOut& out) {
@@ -615,7 +592,7 @@ std::vector<int> SubsetWriter::definePicks(NcOut& out) {
                                  dims));
     }
     AttCopyRules rules;
-    rules.namedAs = [this](const std::string& name) { return writtenAs(name); };
+    rules.held = &held_;
     for (std::size_t i = 0; i < sd_.picks.size(); ++i) {
         const PickItem& p = sd_.picks[i];
         CopyAttributes(*sources_[p.datasetIndex], static_cast<int>(p.varNumber - 1), out, ids[i],
@@ -645,32 +622,11 @@ void SubsetWriter::writeCoordinate(NcOut& out, const Written& w) {
     case Role::Lat:
     case Role::Axis:
         break;
-    case Role::Time: {
-        const Long n = sd_.nTimeSub;
-        if (n < 1) break;
-        // A missing step is written as the file's fill; the others as the layout holds them.
-        const bool anyMissing = steps_ && steps_->anyMissing();
-        const double fill = anyMissing ? FillOf(out.id(), w.out) : 0;
-        auto missing = [&](Long i) {
-            return anyMissing && steps_->missing(static_cast<std::size_t>(i - 1));
-        };
-        if (times_.type == NC_INT) {
-            VArray<Long> whole(1, n);
-            const double* t = sd_.timeSub.data();
-            Long* held = whole.data();
-            for (Long i = 0; i < n; ++i)
-                held[i] = missing(i + 1) ? CLng(fill) : CLng(t[i] * times_.factor);
-            putAlong(out, w.out, whole, n);
-        } else if (!anyMissing) {
-            putAlong(out, w.out, sd_.timeSub, n);
-        } else {
-            VArray<double> values(1, n);
-            for (Long i = 1; i <= n; ++i)
-                values(i) = missing(i) ? fill : sd_.timeSub(i);
-            putAlong(out, w.out, values, n);
-        }
+    case Role::Time:
+        // A missing step (no time, and not refused) is written as the file's fill.
+        if (sd_.nTimeSub >= 1)
+            putTimes(out, w.out, {static_cast<std::size_t>(sd_.nTimeSub)}, sd_.timeSub.data());
         break;
-    }
     case Role::Level:
         putAlong(out, w.out, sd_.levelSub, sd_.nLevelSub);
         break;

@@ -7,6 +7,7 @@
 #include "runtime/Types.h"
 #include "runtime/VArray.h"
 #include "viewer/export/AttributeCopier.h"
+#include "viewer/export/NamedVariables.h"
 #include "viewer/export/SafeOutput.h"
 
 #include <netcdf.h>
@@ -120,31 +121,32 @@ private:
         Long var = 0; // variable number in the main dataset
         Role role = Role::Lon;
     };
-    // A variable the file takes along because one it writes names it: the bounds of a
-    // coordinate (of), cut as the coordinate is cut; a grid mapping or a scalar coordinate,
-    // whole.
-    struct Companion {
-        Long slot = 1;
-        int src = -1; // id in the slot's file
+    // The bounds of a coordinate, which the file takes along cut as the coordinate is cut; those
+    // of the time axis in the units and the type of its times.
+    struct Bounds {
+        int src = -1; // id in the main dataset
         std::string name;
+        nc_type type = NC_NAT; // in the new file
+        bool time = false;
         int out = -1;
-        const Written* of = nullptr; // the coordinate of bounds; null for a whole variable
-        nc_type type = NC_NAT;       // in the new file
     };
 
     std::vector<Written> coordinates() const;
     void defineDimensions(NcOut& out);
     void defineCoordinates(NcOut& out, std::vector<Written>& list);
     std::vector<int> definePicks(NcOut& out);
-    // The bounds, grid mappings and scalar coordinates that the coordinates and the picks name,
-    // and held_: the names of every variable the file holds.
-    std::vector<Companion> companions(const std::vector<Written>& coords);
-    void defineCompanions(NcOut& out, std::vector<Companion>& list);
-    void writeCompanion(NcOut& out, const Companion& c);
+    // What the coordinates and the picks name that the file takes along: their bounds (bounds_)
+    // and grid mappings and scalar coordinates (whole_); held_: the names of every variable the
+    // file holds.
+    void takeAlong(const std::vector<Written>& coords);
+    void defineTakenAlong(NcOut& out);
+    void writeBounds(NcOut& out, const Bounds& b);
     // The rules of the attributes of a coordinate; the time's units as the file states them.
     AttCopyRules rulesOf(const Written& w) const;
-    // The name a variable named by an attribute is held under in the file; "" for none.
-    std::string writtenAs(const std::string& name) const;
+    std::string timeUnitsText() const;
+    // Times as the file's time axis holds them (times_), NaN written as the fill of var.
+    void putTimes(NcOut& out, int var, const std::vector<std::size_t>& count,
+                  const double* times) const;
     void writeCoordinate(NcOut& out, const Written& w);
     nc_type typeOf(Role role, nc_type own) const;
     // The layout of the times of a cell list's file, chosen from the source's times.
@@ -161,6 +163,10 @@ private:
     CellTimeLayout times_;
     // The description's time steps, which check() found to have times or to be missing.
     std::unique_ptr<StepTimes> steps_;
+    // The main dataset's time bounds, when its time variable names them.
+    std::unique_ptr<TimeBounds> timeBounds_;
+    std::vector<Bounds> bounds_;
+    std::vector<WholeVariable> whole_;
     std::set<std::string> held_;
 };
 
