@@ -59,20 +59,19 @@ Long movingCells(IKelvad& nc, Long slot) {
 
 // Indexed by grid type; entry 0 stands for no grid and for every type not listed.
 const std::array<MapGridKind, kMapGridKindCount> kKinds = {{
-    {kGridNone, WholeVariableWindow, MapPoints::None, MapMesh::None, false, MapProbe::None,
+    {kGridNone, WholeVariableWindow, MapPoints::None, MapMesh::None, MapProbe::None,
      MapPreview::None, fitsAnything},
-    {kGridCells, PointListWindow, MapPoints::Cells, MapMesh::None, true, MapProbe::Cell,
+    {kGridCells, PointListWindow, MapPoints::Cells, MapMesh::None, MapProbe::Cell,
      MapPreview::CellList, fitsCells, movingCells},
-    {kGridRegular, RegularGridWindow, MapPoints::None, MapMesh::None, true, MapProbe::GridPoint,
+    {kGridRegular, RegularGridWindow, MapPoints::None, MapMesh::None, MapProbe::GridPoint,
      MapPreview::AxisBoxes, fitsLonLat},
-    {kGridBfg, BoundaryFittedWindow, MapPoints::None, MapMesh::None, true,
-     MapProbe::BoundaryFittedNode, MapPreview::BoundaryFitted, fitsIJ},
-    {kGridFeMesh, PointListWindow, MapPoints::Nodes, MapMesh::FiniteElement, true, MapProbe::None,
+    {kGridBfg, BoundaryFittedWindow, MapPoints::None, MapMesh::None, MapProbe::BoundaryFittedNode,
+     MapPreview::BoundaryFitted, fitsIJ},
+    {kGridFeMesh, PointListWindow, MapPoints::Nodes, MapMesh::FiniteElement, MapProbe::None,
      MapPreview::MeshPoints, fitsMesh},
-    // A GMT grid has no time-stepped maps at all.
-    {kGridGmt, GmtWindow, MapPoints::None, MapMesh::None, false, MapProbe::None,
-     MapPreview::AxisBoxes, fitsXySize},
-    {kGridFvMesh, PointListWindow, MapPoints::NodesOrElements, MapMesh::FiniteVolume, true,
+    {kGridGmt, GmtWindow, MapPoints::None, MapMesh::None, MapProbe::None, MapPreview::AxisBoxes,
+     fitsXySize},
+    {kGridFvMesh, PointListWindow, MapPoints::NodesOrElements, MapMesh::FiniteVolume,
      MapProbe::None, MapPreview::MeshPoints, fitsMesh},
 }};
 

@@ -50,7 +50,6 @@ struct MapGridKind {
     ReadWindowSetup readWindow = nullptr;
     MapPoints points = MapPoints::None;
     MapMesh mesh = MapMesh::None;
-    bool timeStepped = false; // has time-stepped maps
     MapProbe probe = MapProbe::None;
     MapPreview preview = MapPreview::None;
     // Whether the last dimensions of variable n of slot are the horizontal ones of the slot's

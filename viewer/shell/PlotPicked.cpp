@@ -49,6 +49,9 @@ struct Timed {
 };
 constexpr OneStep kNoStep{PlotRenderer::None, nullptr};
 constexpr Timed kNoLoop{PlotRenderer::None, nullptr};
+// Three picks a kind draws only one after the other: the scalar, then the pair over it.
+constexpr OneStep kApartStep{PlotRenderer::TripleApart, nullptr};
+constexpr Timed kApartLoop{PlotRenderer::TripleApart, nullptr};
 
 // The scalar's cells first, the arrows over them.
 void drawTriplePair(Picture& pic) {
@@ -78,10 +81,10 @@ constexpr std::array<PlotKind, kMapGridKindCount> kPlotKinds = {{
     {kGridCells,
      {PlotRenderer::CellScalar, DrawCellScalar},
      {PlotRenderer::CellVector, DrawCellVector},
-     kNoStep,
+     kApartStep,
      {PlotRenderer::CellScalarTimed, DrawCellScalarTimed},
      {PlotRenderer::CellVectorTimed, DrawCellVectorTimed},
-     kNoLoop,
+     kApartLoop,
      nullptr},
     {kGridRegular,
      {PlotRenderer::GridScalar, [](Picture& pic) { DrawGridScalar(pic, 1); }},
@@ -94,34 +97,35 @@ constexpr std::array<PlotKind, kMapGridKindCount> kPlotKinds = {{
     {kGridBfg,
      {PlotRenderer::BfgdScalar, DrawBfgdScalar},
      {PlotRenderer::BfgdVector, DrawBfgdVector},
-     kNoStep,
+     kApartStep,
      {PlotRenderer::BfgdScalarTimed, DrawBfgdScalarTimed},
      {PlotRenderer::BfgdVectorTimed, DrawBfgdVectorTimed},
-     kNoLoop,
+     kApartLoop,
      nullptr},
     {kGridFeMesh,
      {PlotRenderer::FEScalar, DrawFEScalar},
      {PlotRenderer::FEVector, DrawFEVector},
-     kNoStep,
+     kApartStep,
      {PlotRenderer::FEScalarTimed, DrawFEScalarTimed},
      {PlotRenderer::FEVectorTimed, DrawFEVectorTimed},
-     kNoLoop,
+     kApartLoop,
      DrawFeMesh},
+    // A GMT grid has no time-stepped maps: mode 3 draws nothing there, and its result is 1.
     {kGridGmt,
      {PlotRenderer::GMTScalar, DrawGMTScalar},
      {PlotRenderer::GMTVector, DrawGMTVector},
-     kNoStep,
+     kApartStep,
      kNoLoop,
      kNoLoop,
-     kNoLoop,
+     kApartLoop,
      nullptr},
     {kGridFvMesh,
      {PlotRenderer::FvScalar, DrawFvScalar},
      {PlotRenderer::FEVector, DrawFEVector},
-     kNoStep,
+     kApartStep,
      {PlotRenderer::FVScalarTimed, DrawFVScalarTimed},
      {PlotRenderer::FEVectorTimed, DrawFEVectorTimed},
-     kNoLoop,
+     kApartLoop,
      drawFvOutlines},
 }};
 
@@ -163,6 +167,18 @@ bool tripleWithoutPair(PlotRenderer renderer) {
     return true;
 }
 
+// The message of a route that has nothing to draw for its picks. A drawing that does not exist
+// yet ends the plot (false); three picks the kind does not draw together leave the map its
+// colour key and coastline.
+bool goesOnAfterItsMessage(PlotRenderer renderer) {
+    if (renderer == PlotRenderer::NotAvailable) {
+        message(kNotAvailableText);
+        return false;
+    }
+    if (renderer == PlotRenderer::TripleApart) message(kTripleApartText);
+    return true;
+}
+
 } // namespace
 
 PlotRoute ChoosePlotRoute(Long mode, Long gridType, Long pickCount, Long optShowMesh) {
@@ -180,7 +196,7 @@ PlotRoute ChoosePlotRoute(Long mode, Long gridType, Long pickCount, Long optShow
             route.fvMesh = kind.mesh == MapMesh::FiniteVolume;
             route.outline = row.outline;
         }
-    } else if (mode == 3 && kind.timeStepped) {
+    } else if (mode == 3) {
         const Timed loop =
             byPickCount(pickCount, row.scalarTimed, row.pairTimed, row.tripleTimed, kNoLoop);
         route.renderer = loop.renderer;
@@ -199,10 +215,7 @@ bool drawSingleStep(Picture& pic) {
     if (tripleWithoutPair(route.renderer)) return false;
     // The outlines first, also under a drawing that is not there yet.
     if (route.outline) route.outline(pic);
-    if (route.renderer == PlotRenderer::NotAvailable) {
-        message(kNotAvailableText);
-        return false;
-    }
+    if (!goesOnAfterItsMessage(route.renderer)) return false;
     if (route.draw) route.draw(pic);
     return true;
 }
@@ -217,10 +230,7 @@ std::optional<Long> drawTimeStepped(Picture& pic) {
     const PlotRoute route =
         ChoosePlotRoute(3, Data.clsNC->GridType(1), Data.PickCount, Opt.OptShowMesh);
     if (tripleWithoutPair(route.renderer)) return std::nullopt;
-    if (route.renderer == PlotRenderer::NotAvailable) {
-        message(kNotAvailableText);
-        return std::nullopt;
-    }
+    if (!goesOnAfterItsMessage(route.renderer)) return std::nullopt;
     return route.loop ? route.loop(pic) : 1;
 }
 

@@ -11,6 +11,8 @@
 enum class PlotRenderer {
     None,         // no renderer: nothing drawn, colour key and coastline as usual
     NotAvailable, // the drawing needs a renderer that does not exist yet
+    TripleApart,  // three picks the kind does not draw together: a message, then nothing drawn,
+                  // colour key and coastline as usual
     TriplePair,   // a scalar and a vector pair on a regular grid: cells, then arrows
     CellScalar,
     GridScalar,
@@ -57,3 +59,9 @@ Long PlotPicked(Long PlotMode);
 
 // The plain message given when a pick needs a drawing that does not exist yet.
 inline constexpr const char* kNotAvailableText = "The drawing is not available for this pick";
+
+// The plain message given for three picks on a grid that draws a scalar and a vector pair only
+// one after the other.
+inline constexpr const char* kTripleApartText =
+    "A scalar with a vector pair is drawn together on a regular grid only: draw the scalar, then "
+    "the vector pair over it";

@@ -20,23 +20,21 @@ TEST(GridKindsTest, EachGridTypeHasItsEntryAndAnUnknownOneThatOfNoGrid) {
         ReadWindowSetup window;
         Pt points;
         M mesh;
-        bool timed;
         P probe;
         V preview;
     };
     const std::vector<Case> cases = {
-        {kGridNone, 0, WholeVariableWindow, Pt::None, M::None, false, P::None, V::None},
-        {kGridCells, 1, PointListWindow, Pt::Cells, M::None, true, P::Cell, V::CellList},
-        {kGridRegular, 2, RegularGridWindow, Pt::None, M::None, true, P::GridPoint, V::AxisBoxes},
-        {kGridBfg, 3, BoundaryFittedWindow, Pt::None, M::None, true, P::BoundaryFittedNode,
+        {kGridNone, 0, WholeVariableWindow, Pt::None, M::None, P::None, V::None},
+        {kGridCells, 1, PointListWindow, Pt::Cells, M::None, P::Cell, V::CellList},
+        {kGridRegular, 2, RegularGridWindow, Pt::None, M::None, P::GridPoint, V::AxisBoxes},
+        {kGridBfg, 3, BoundaryFittedWindow, Pt::None, M::None, P::BoundaryFittedNode,
          V::BoundaryFitted},
-        {kGridFeMesh, 4, PointListWindow, Pt::Nodes, M::FiniteElement, true, P::None,
+        {kGridFeMesh, 4, PointListWindow, Pt::Nodes, M::FiniteElement, P::None, V::MeshPoints},
+        {kGridGmt, 5, GmtWindow, Pt::None, M::None, P::None, V::AxisBoxes},
+        {kGridFvMesh, 6, PointListWindow, Pt::NodesOrElements, M::FiniteVolume, P::None,
          V::MeshPoints},
-        {kGridGmt, 5, GmtWindow, Pt::None, M::None, false, P::None, V::AxisBoxes},
-        {kGridFvMesh, 6, PointListWindow, Pt::NodesOrElements, M::FiniteVolume, true, P::None,
-         V::MeshPoints},
-        {kGridFvMesh + 1, 0, WholeVariableWindow, Pt::None, M::None, false, P::None, V::None},
-        {-1, 0, WholeVariableWindow, Pt::None, M::None, false, P::None, V::None},
+        {kGridFvMesh + 1, 0, WholeVariableWindow, Pt::None, M::None, P::None, V::None},
+        {-1, 0, WholeVariableWindow, Pt::None, M::None, P::None, V::None},
     };
     for (const Case& c : cases) {
         const MapGridKind& k = MapKindOf(c.grid);
@@ -44,7 +42,6 @@ TEST(GridKindsTest, EachGridTypeHasItsEntryAndAnUnknownOneThatOfNoGrid) {
         EXPECT_EQ(k.readWindow, c.window) << c.grid;
         EXPECT_EQ(k.points, c.points) << c.grid;
         EXPECT_EQ(k.mesh, c.mesh) << c.grid;
-        EXPECT_EQ(k.timeStepped, c.timed) << c.grid;
         EXPECT_EQ(k.probe, c.probe) << c.grid;
         EXPECT_EQ(k.preview, c.preview) << c.grid;
         EXPECT_NE(k.fitsGrid, nullptr) << c.grid;

@@ -42,8 +42,12 @@ TEST(PlotRouteTest, RoutesByModeGridTypeAndPickCount) {
         {1, kGridFvMesh, 2, R::FEVector},
         {1, kGridNone, 2, R::None},
         {1, kGridRegular, 3, R::TriplePair},
-        {1, kGridCells, 3, R::None},
-        {1, kGridFeMesh, 3, R::None},
+        {1, kGridCells, 3, R::TripleApart},
+        {1, kGridBfg, 3, R::TripleApart},
+        {1, kGridFeMesh, 3, R::TripleApart},
+        {1, kGridGmt, 3, R::TripleApart},
+        {1, kGridFvMesh, 3, R::TripleApart},
+        {1, kGridNone, 3, R::None},
         {1, kGridRegular, 4, R::None},
         {1, kGridRegular, 0, R::None},
         {3, kGridCells, 1, R::CellScalarTimed},
@@ -60,8 +64,13 @@ TEST(PlotRouteTest, RoutesByModeGridTypeAndPickCount) {
         {3, kGridFeMesh, 2, R::FEVectorTimed},
         {3, kGridFvMesh, 2, R::FEVectorTimed},
         {3, kGridRegular, 3, R::GridTripleTimed},
-        {3, kGridBfg, 3, R::None},
-        {3, kGridGmt, 3, R::None},
+        {3, kGridCells, 3, R::TripleApart},
+        {3, kGridBfg, 3, R::TripleApart},
+        {3, kGridFeMesh, 3, R::TripleApart},
+        {3, kGridGmt, 3, R::TripleApart},
+        {3, kGridFvMesh, 3, R::TripleApart},
+        {3, kGridNone, 3, R::None},
+        {3, kGridGmt, 4, R::None},
         {0, kGridRegular, 1, R::None},
         {2, kGridRegular, 1, R::None},
     };
@@ -129,11 +138,37 @@ std::string WriteCoast(const std::string& path) {
     return path;
 }
 
+// A GMT grid of 3 x 2 points with a time axis of 2 steps: the depth z (7) over the points, the
+// currents u (8) and v (9) over the steps and the points.
+std::string GmtStepsFixture(const std::string& path) {
+    NcBuilder nc(path);
+    nc.unlimitedDim("time", 2);
+    nc.dim("side", 2);
+    nc.dim("xysize", 6);
+    nc.var("time", NC_DOUBLE, {"time"}).att("units", "days since 2010-01-01").values({0.0, 1.0});
+    nc.var("x_range", NC_DOUBLE, {"side"}).att("units", "degrees").values({120.0, 121.0});
+    nc.var("y_range", NC_DOUBLE, {"side"}).att("units", "degrees").values({20.0, 20.5});
+    nc.var("z_range", NC_DOUBLE, {"side"}).att("units", "meters").values({-60.0, -10.0});
+    nc.var("spacing", NC_DOUBLE, {"side"}).values({0.5, 0.5});
+    nc.var("dimension", NC_INT, {"side"}).values({3, 2});
+    nc.var("z", NC_FLOAT, {"xysize"}).att("units", "meters").values({-10, -20, -30, -40, -50, -60});
+    nc.var("u", NC_FLOAT, {"time", "xysize"})
+        .att("units", "m/s")
+        .values({0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.6, 0.5, 0.4, 0.3, 0.2, 0.1});
+    nc.var("v", NC_FLOAT, {"time", "xysize"})
+        .att("units", "m/s")
+        .values({0.3, 0.3, 0.3, -0.3, -0.3, -0.3, 0.1, 0.1, 0.1, -0.1, -0.1, -0.1});
+    return nc.write();
+}
+
 class PlotPickedTest : public OrderWinFixture {
 protected:
     void loadSample(const std::string& name, Long showMesh = 0) {
+        loadFile(sample(name), showMesh);
+    }
+    void loadFile(const std::string& path, Long showMesh = 0) {
         Opt.OptShowMesh = showMesh;
-        load(sample(name));
+        load(path);
         MakeOrderVarList(); // the vector ids, as the order window sets them
         Coast.CoastFile = WriteCoast(dir.file("coast.bdm"));
         Coast.CoastFlag = 1;
@@ -306,16 +341,62 @@ TEST_F(PlotPickedTest, APairOnTheGmtGrid) {
     EXPECT_EQ(PlotPicked(3), -1);
 }
 
-TEST_F(PlotPickedTest, ThreePicksOffTheRegularGridDrawNothingButKeyAndCoast) {
-    loadSample("stations.nc"); // temp 4, u 5, v 6
-    pick({4, 5, 6});
-    EXPECT_EQ(PlotPicked(1), 0);
-    EXPECT_EQ(data(), 0);
-    EXPECT_EQ(count(DrawKind::Polyline), 1);
+// A scalar with a pair is drawn together on the regular grid only: elsewhere the three picks
+// draw nothing but say so, once, and the map still gets the colour key and the coastline.
+TEST_F(PlotPickedTest, ThreePicksOffTheRegularGridSayWhyAndKeepKeyAndCoast) {
+    struct Case {
+        std::string file;
+        std::vector<Long> vars; // a scalar, u, v
+    };
+    const std::vector<Case> cases = {
+        {sample("stations.nc"), {4, 5, 6}}, {sample("bfg_coastal.nc"), {5, 6, 7}},
+        {sample("fe_mesh.nc"), {6, 7, 8}},  {GmtStepsFixture(dir.file("gmt_steps.nc")), {7, 8, 9}},
+        {sample("fv_mesh.nc"), {7, 9, 10}},
+    };
+    for (const Case& c : cases) {
+        loadFile(c.file);
+        ASSERT_GT(Data.clsNC->nTime(1), 1) << c.file;
+        for (Long mode : {1, 3}) {
+            SCOPED_TRACE(c.file + " mode " + std::to_string(mode));
+            if (FormColorLoaded()) UnloadFormColor();
+            ui.boxes.clear();
+            map().clearRecords();
+            orderBoxes().SetStepText("1");
+            pick(c.vars);
+            EXPECT_EQ(PlotPicked(mode), mode == 1 ? 0 : 1);
+            EXPECT_EQ(messages(), Strings{kTripleApartText});
+            EXPECT_EQ(data(), 0);
+            EXPECT_EQ(count(DrawKind::Line), 0);
+            ASSERT_FALSE(map().records().empty());
+            EXPECT_EQ(map().records().back().kind, DrawKind::Polyline) << "the coastline";
+            EXPECT_TRUE(keyShown());
+        }
+    }
+}
+
+// Through the order window, as the user picks: "Draw" and ">>" each say it once, and ">>" keeps
+// step 1 as the current one.
+TEST_F(PlotPickedTest, TheOrderWindowSaysItOncePerDrawAndPerAnimation) {
+    loadSample("bfg_coastal.nc"); // zeta 5, u 6, v 7
+    const OrderVarList list = MakeOrderVarList();
+    std::vector<Long> positions;
+    for (std::size_t i = 0; i < list.entries.size(); ++i) {
+        const Long v = CLng(ListNumberOf(list.entries[i]));
+        if (v == 5 || v == 6 || v == 7) positions.push_back(static_cast<Long>(i));
+    }
+    ASSERT_EQ(positions.size(), 3u);
+    select(positions);
+    order().Text10[0]->setText("3");
+    order().Command1_Click(0);
+    EXPECT_EQ(messages(), Strings{kTripleApartText});
+    EXPECT_EQ(Data.CurTimeStep, 3);
+    EXPECT_EQ(map().records().back().kind, DrawKind::Polyline);
+    ui.boxes.clear();
+    order().Command6_Click(1);
+    EXPECT_EQ(messages(), Strings{kTripleApartText});
+    EXPECT_EQ(Data.CurTimeStep, 1);
+    EXPECT_EQ(map().records().back().kind, DrawKind::Polyline);
     EXPECT_TRUE(keyShown());
-    EXPECT_TRUE(messages().empty());
-    // Time-stepped: no renderer, result 1.
-    EXPECT_EQ(PlotPicked(3), 1);
 }
 
 TEST_F(PlotPickedTest, TimeSteppedPlotReturnsTheLastStepDrawn) {
@@ -409,9 +490,12 @@ TEST_F(PlotPickedTest, MeshOutlinesGoUnderEveryPickCount) {
         bool data;
     };
     const std::vector<Case> cases = {
-        {"fe_mesh.nc", {6}, 0, {}, true},        {"fe_mesh.nc", {7, 8}, 0, {}, false},
-        {"fe_mesh.nc", {6, 7, 8}, 0, {}, false}, {"fv_mesh.nc", {7}, 0, {}, true},
-        {"fv_mesh.nc", {9, 10}, 0, {}, false},   {"fv_mesh.nc", {7, 9, 10}, 0, {}, false},
+        {"fe_mesh.nc", {6}, 0, {}, true},
+        {"fe_mesh.nc", {7, 8}, 0, {}, false},
+        {"fe_mesh.nc", {6, 7, 8}, 0, {kTripleApartText}, false},
+        {"fv_mesh.nc", {7}, 0, {}, true},
+        {"fv_mesh.nc", {9, 10}, 0, {}, false},
+        {"fv_mesh.nc", {7, 9, 10}, 0, {kTripleApartText}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.vars.size()));

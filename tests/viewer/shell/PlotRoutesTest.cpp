@@ -67,7 +67,8 @@ TEST(PlotRoutesTest, EveryRouteRunsTheDrawingOfItsRenderer) {
                 // The outlines come with the flags, FE's alone and FV's with its bounds.
                 EXPECT_EQ(route.outline == DrawFeMesh, route.feMesh) << at;
                 EXPECT_EQ(route.outline != nullptr, route.feMesh || route.fvMesh) << at;
-                if (route.renderer == Route::None) {
+                // No drawing at all, or a message in place of one.
+                if (route.renderer == Route::None || route.renderer == Route::TripleApart) {
                     EXPECT_EQ(route.draw, nullptr) << at;
                     EXPECT_EQ(route.loop, nullptr) << at;
                     continue;
