@@ -11,8 +11,9 @@ packages=(
   libpugixml-dev libdap-dev
   fonts-dejavu-core
   clang-format
-  # the tests decode the time axes of written files as python-netCDF4 and cftime do
-  python3-netcdf4 python3-cftime
+  # the tests decode the time axes of written files as python-netCDF4 and cftime do, and read
+  # saved files back with xarray and CDO
+  python3-netcdf4 python3-cftime python3-xarray cdo
 )
 
 sudo_cmd=()

@@ -14,6 +14,7 @@
 #include "viewer/export/AttributeCopier.h"
 #include "viewer/export/NamedVariables.h"
 #include "viewer/export/NcWriter.h"
+#include "viewer/export/RecordWriter.h"
 #include "viewer/export/SafeOutput.h"
 #include "viewer/export/StepTimes.h"
 #include "viewer/export/SubsetDescription.h"
@@ -57,7 +58,8 @@ struct TargetVar {
     std::vector<int> dims;
     std::string units, calendar;
     std::string bounds, climatology; // the variables its attributes name as its bounds
-    double fill = 0;                 // the value that marks a missing value (FillOf)
+    std::string formulaTerms;
+    double fill = 0; // the value that marks a missing value (FillOf)
 };
 
 // What the append needs of the file's header.
@@ -100,6 +102,7 @@ TargetHeader readHeader(const std::string& path) {
         t.calendar = TextAttribute(id, v, "calendar");
         t.bounds = TextAttribute(id, v, "bounds");
         t.climatology = TextAttribute(id, v, "climatology");
+        t.formulaTerms = TextAttribute(id, v, "formula_terms");
         t.fill = FillOf(id, v);
         h.vars.push_back(t);
     }
@@ -111,6 +114,14 @@ bool realWorld(Calendar c) {
 }
 
 class Appender {
+    // A formula term over the records: the source's variable, cut start/count/stride, for the
+    // file's variable target.
+    struct Term {
+        int target = -1;
+        Long source = 0;
+        VArray<Long> start, count, stride;
+    };
+
 public:
     Appender(IKelvad& nc, SubsetDescription& sd, std::string path)
         : nc_(nc), sd_(sd), path_(std::move(path)) {}
@@ -150,40 +161,50 @@ public:
         // cannot fill a variable whose _FillValue has another type than the variable's (as
         // ncpdq's packing gives a short a float fill), and refuses the whole write then.
         out.NoFill();
-        std::vector<std::size_t> outStart(static_cast<std::size_t>(sd_.rank()), 0);
+        if (!steps_) defineNewVariables(out);
+        // What goes over the records is written record after record, every variable's share of
+        // a record in the file's order.
+        RecordWriter records(out, steps_ ? static_cast<std::size_t>(recordsBefore_) : 0,
+                             recordRuns());
         if (steps_) {
-            const std::size_t records = static_cast<std::size_t>(recordsBefore_);
-            out.PutVara(timeVar_, {records}, {times_.size()}, times_.data());
+            records.Values(timeVar_, times_, 1);
             if (boundsVar_ >= 0 && !bounds_.empty())
-                NcCheck(nc_put_vara_double(
-                            out.id(), boundsVar_, std::vector<std::size_t>{records, 0}.data(),
-                            std::vector<std::size_t>{times_.size(), boundsVertices_}.data(),
-                            bounds_.data()),
-                        "nc_put_vara_double " + targetBoundsName());
-            fillOtherRecords(out, records, times_.size());
-            outStart[static_cast<std::size_t>(recordPos_ - 1)] = records;
-        } else {
-            defineNewVariables(out);
+                records.Values(boundsVar_, bounds_, boundsVertices_);
+            for (const Term& t : terms_)
+                records.Cut(nc_, t.source, 1, t.start, t.count, t.stride, t.target,
+                            std::vector<std::size_t>(t.count.size(), 0), kWho);
+            fillOtherRecords(out, records, static_cast<std::size_t>(recordsBefore_), times_.size());
         }
+        // Where the picks' values go: after the file's records, for steps.
+        std::vector<std::size_t> outStart(static_cast<std::size_t>(sd_.rank()), 0);
+        if (steps_)
+            outStart[static_cast<std::size_t>(recordPos_ - 1)] = std::size_t(recordsBefore_);
         for (std::size_t i = 0; i < sd_.picks.size(); ++i) {
             const PickItem& p = sd_.picks[i];
             const int id = targetIds_[i];
+            if (recordPos_ > 0 && OverRecords(out, id)) {
+                records.Cut(nc_, p.varNumber, p.datasetIndex, sd_.startSub, sd_.countSub,
+                            sd_.strideSub, id, outStart, kWho);
+                continue;
+            }
             if (runs_.empty()) {
                 CopyCut(nc_, p.varNumber, p.datasetIndex, sd_.startSub, sd_.countSub, sd_.strideSub,
                         out, id, outStart, kWho);
                 continue;
             }
-            // The records of the file, each from the source step of its own time.
+            // A netCDF-4 file's records that lie along another dimension than the first: each
+            // run of records from the source steps of their times.
             VArray<Long> start = sd_.startSub, count = sd_.countSub, stride = sd_.strideSub;
             std::vector<std::size_t> at = outStart;
-            for (const Run& r : runs_) {
+            for (const RecordRun& r : runs_) {
                 start(recordPos_) = r.source;
                 count(recordPos_) = r.length;
                 stride(recordPos_) = r.step;
-                at[static_cast<std::size_t>(recordPos_ - 1)] = static_cast<std::size_t>(r.record);
+                at[static_cast<std::size_t>(recordPos_ - 1)] = r.record;
                 CopyCut(nc_, p.varNumber, p.datasetIndex, start, count, stride, out, id, at, kWho);
             }
         }
+        records.Write();
         // The header last: its change writes back the block it lies in, which holds all of a
         // small file, the records just written with it.
         if (steps_) putRecordCut(out);
@@ -286,6 +307,83 @@ private:
         }
         findTimeVariable(record.name);
         stateTimes();
+        findTerms();
+    }
+
+    // The formula terms that the file's variables name and that lie over its records, each
+    // with the source's variable of its name over the same dimensions and of the same type: the
+    // steps appended take their values, cut along the other dimensions as the file has them.
+    void findTerms() {
+        terms_.clear();
+        for (const TargetVar& named : h_.vars) {
+            for (const std::string& name : FormulaTermNames(named.formulaTerms)) {
+                int target = -1;
+                for (std::size_t v = 0; v < h_.vars.size(); ++v)
+                    if (h_.vars[v].name == name) target = static_cast<int>(v);
+                const bool listed = std::any_of(terms_.begin(), terms_.end(),
+                                                [&](const Term& t) { return t.target == target; });
+                if (target < 0 || listed || target == timeVar_ || target == boundsVar_ ||
+                    std::find(targetIds_.begin(), targetIds_.end(), target) != targetIds_.end())
+                    continue;
+                Term term;
+                if (termCut(h_.vars[static_cast<std::size_t>(target)], term)) {
+                    term.target = target;
+                    terms_.push_back(std::move(term));
+                }
+            }
+        }
+    }
+
+    // The source's variable of t's name and its cut for the steps appended: false when t does
+    // not lie over the records, or the source has no such variable over the same dimensions,
+    // or the file's length of one of them is no cut of the source's.
+    bool termCut(const TargetVar& t, Term& term) const {
+        const Long v = nc_.variNum(t.name, 1);
+        const Long rank = static_cast<Long>(t.dims.size());
+        if (t.dims.empty() || t.dims.front() != h_.recordDim || v < 1 ||
+            nc_.variNarray(v, 1) != rank || nc_.variType(v, 1) != t.type)
+            return false;
+        term.source = v;
+        term.start.ReDim(1, rank);
+        term.count.ReDim(1, rank);
+        term.stride.ReDim(1, rank);
+        for (Long k = 1; k <= rank; ++k) {
+            const int g = t.dims[static_cast<std::size_t>(k - 1)];
+            if (nc_.variArrayDimID(v, k, 1) != g) return false;
+            const TargetDim& dim = h_.dims[static_cast<std::size_t>(g)];
+            // The subset's cut where the picks lie over the dimension, else the file's record
+            // of it, else the whole dimension.
+            Long start = 1, count = dim.length, step = 1;
+            bool found = false;
+            for (Long d = 1; d <= sd_.rank() && !found; ++d) {
+                if (sd_.dimIds(d) != g) continue;
+                found = true;
+                start = sd_.startSub(d);
+                count = sd_.countSub(d);
+                step = sd_.strideSub(d);
+            }
+            if (!found && dim.recorded.present) {
+                start = dim.recorded.start;
+                step = dim.recorded.step;
+            }
+            const Long length = nc_.dimeSize(g + 1, 1);
+            if (g != h_.recordDim && (count != dim.length || start < 1 || step < 1 ||
+                                      start + int64_t{count - 1} * step > length))
+                return false;
+            term.start(k) = start;
+            term.count(k) = count;
+            term.stride(k) = step;
+        }
+        return true;
+    }
+
+    // The source steps of the records written: the steps appended, or the file's records of
+    // new variables, each from its own time or as the file records its cut.
+    std::vector<RecordRun> recordRuns() const {
+        if (!steps_ && !runs_.empty()) return runs_;
+        if (recordPos_ < 1) return {};
+        const Long d = recordPos_;
+        return {{0, sd_.startSub(d), sd_.countSub(d), sd_.strideSub(d)}};
     }
 
     // The coordinate variable of the record dimension, else the first one-dimensional variable
@@ -475,9 +573,8 @@ private:
                        h_.vars[static_cast<std::size_t>(timeVar_)].units + kCrLf + kCrLf +
                        "Nothing was appended.");
             hint = found;
-            const Long rec = static_cast<Long>(r);
             if (!runs_.empty()) {
-                Run& last = runs_.back();
+                RecordRun& last = runs_.back();
                 const Long next = last.source + last.length * last.step;
                 if (last.length == 1 && found > last.source) {
                     last.step = found - last.source;
@@ -489,7 +586,7 @@ private:
                     continue;
                 }
             }
-            runs_.push_back({rec, found, 1, 1});
+            runs_.push_back({r, found, 1, 1});
         }
         const Long d = recordPos_;
         sd_.startSub(d) = runs_.empty() ? 1 : runs_.front().source;
@@ -521,7 +618,7 @@ private:
         };
         Long last = 0, step = recorded.present && recorded.step >= 1 ? recorded.step : 1;
         if (!runs_.empty()) {
-            const Run& run = runs_.back();
+            const RecordRun& run = runs_.back();
             last = run.source + (run.length - 1) * run.step;
             if (run.length > 1) step = run.step;
         }
@@ -535,22 +632,22 @@ private:
     // The new records of the record variables the append does not write hold their fill, as
     // netCDF fills them: the fill it gives the variable, or where it gives none (a classic
     // file's _FillValue of another type than the variable's, as ncpdq's packing gives a short a
-    // float fill) the default fill of the type. One record at a time.
-    void fillOtherRecords(NcOut& out, std::size_t from, std::size_t n) {
+    // float fill) the default fill of the type. With the other records, but a string's, which a
+    // netCDF-4 file holds apart from them.
+    void fillOtherRecords(NcOut& out, RecordWriter& records, std::size_t from, std::size_t n) {
         const int id = out.id();
         for (std::size_t v = 0; v < h_.vars.size(); ++v) {
             const TargetVar& t = h_.vars[v];
             const int var = static_cast<int>(v);
             const bool written =
                 var == timeVar_ || (var == boundsVar_ && !bounds_.empty()) ||
-                std::find(targetIds_.begin(), targetIds_.end(), var) != targetIds_.end();
+                std::find(targetIds_.begin(), targetIds_.end(), var) != targetIds_.end() ||
+                std::any_of(terms_.begin(), terms_.end(),
+                            [&](const Term& term) { return term.target == var; });
             if (written || t.dims.empty() || t.dims[0] != h_.recordDim) continue;
-            std::vector<std::size_t> start(t.dims.size(), 0), count(t.dims.size(), 1);
             std::size_t values = 1;
-            for (std::size_t d = 1; d < t.dims.size(); ++d) {
-                count[d] = static_cast<std::size_t>(h_.dims[std::size_t(t.dims[d])].length);
-                values *= count[d];
-            }
+            for (std::size_t d = 1; d < t.dims.size(); ++d)
+                values *= static_cast<std::size_t>(h_.dims[std::size_t(t.dims[d])].length);
             std::size_t size = 0;
             NcCheck(nc_inq_type(id, t.type, nullptr, &size), "nc_inq_type");
             // netCDF reads a _FillValue of another type as if it had the variable's.
@@ -562,25 +659,27 @@ private:
             std::vector<unsigned char> one(size); // zeros: a char's default fill
             const bool given =
                 !otherType && nc_inq_var_fill(id, var, nullptr, one.data()) == NC_NOERR;
-            int status = NC_NOERR;
-            if (given || t.type == NC_CHAR) {
-                std::vector<unsigned char> record(values * size);
-                for (std::size_t k = 0; k < values; ++k)
-                    std::copy(one.begin(), one.end(), record.begin() + std::ptrdiff_t(k * size));
-                for (std::size_t r = from; r < from + n && status == NC_NOERR; ++r) {
-                    start[0] = r;
-                    status = nc_put_vara(id, var, start.data(), count.data(), record.data());
-                }
-                // A string's fill is a copy of its own.
-                if (given && t.type == NC_STRING)
-                    nc_free_string(1, reinterpret_cast<char**>(one.data()));
-            } else {
-                const std::vector<double> record(values, NcTypeFill(t.type));
-                for (std::size_t r = from; r < from + n && status == NC_NOERR; ++r) {
-                    start[0] = r;
-                    status = nc_put_vara_double(id, var, start.data(), count.data(), record.data());
-                }
+            if (!given && t.type != NC_CHAR) {
+                records.Same(var, std::vector<double>(values, NcTypeFill(t.type)), n);
+                continue;
             }
+            std::vector<unsigned char> record(values * size);
+            for (std::size_t k = 0; k < values; ++k)
+                std::copy(one.begin(), one.end(), record.begin() + std::ptrdiff_t(k * size));
+            if (t.type != NC_STRING) {
+                records.Same(var, std::move(record), n);
+                continue;
+            }
+            std::vector<std::size_t> start(t.dims.size(), 0), count(t.dims.size(), 1);
+            for (std::size_t d = 1; d < t.dims.size(); ++d)
+                count[d] = static_cast<std::size_t>(h_.dims[std::size_t(t.dims[d])].length);
+            int status = NC_NOERR;
+            for (std::size_t r = from; r < from + n && status == NC_NOERR; ++r) {
+                start[0] = r;
+                status = nc_put_vara(id, var, start.data(), count.data(), record.data());
+            }
+            // A string's fill is a copy of its own.
+            if (given) nc_free_string(1, reinterpret_cast<char**>(one.data()));
             NcCheck(status, "nc_put_vara " + t.name);
         }
     }
@@ -641,15 +740,17 @@ private:
     void defineNewVariables(NcOut& out) {
         std::unique_ptr<NcSource> sources[3];
         const std::vector<int> dims(sd_.dimIds.data(), sd_.dimIds.data() + sd_.rank());
-        std::set<std::string> held;
+        // A cell measure may lie in another file that the file lists as such.
+        FileNames names;
+        names.external = ExternalVariables(out.id());
         for (const TargetVar& v : h_.vars)
-            held.insert(v.name);
+            names.held.insert(v.name);
         out.Redef();
         for (std::size_t i = 0; i < sd_.picks.size(); ++i) {
             const PickItem& p = sd_.picks[i];
             auto& src = sources[p.datasetIndex];
             if (!src) src = std::make_unique<NcSource>(nc_.FName(p.datasetIndex));
-            held.insert(nc_.variName(p.varNumber, p.datasetIndex));
+            names.held.insert(nc_.variName(p.varNumber, p.datasetIndex));
             targetIds_[i] =
                 out.DefVar(nc_.variName(p.varNumber, p.datasetIndex),
                            static_cast<nc_type>(nc_.variType(p.varNumber, p.datasetIndex)), dims);
@@ -660,16 +761,16 @@ private:
         for (const PickItem& p : sd_.picks)
             named.emplace_back(sources[p.datasetIndex].get(), static_cast<int>(p.varNumber - 1));
         std::vector<WholeVariable> taken =
-            TakenWhole(std::move(named), held, sources[1].get(), dims);
+            TakenWhole(std::move(named), names, sources[1].get(), dims);
         AttCopyRules rules;
-        rules.held = &held;
+        rules.names = &names;
         for (std::size_t i = 0; i < sd_.picks.size(); ++i) {
             const PickItem& p = sd_.picks[i];
             CopyAttributes(*sources[p.datasetIndex], static_cast<int>(p.varNumber - 1), out,
                            targetIds_[i], nc_.variName(p.varNumber, p.datasetIndex), rules);
         }
         for (WholeVariable& w : taken)
-            DefineWhole(out, w, held);
+            DefineWhole(out, w, names);
         out.EndDef();
         for (const WholeVariable& w : taken)
             CopyWhole(out, w);
@@ -693,10 +794,10 @@ private:
     std::vector<bool> heldMissing_; // per record of the file, whether its time is missing
     // New variables over the records: runs of records (from 0) read from evenly spaced source
     // steps (1-based); empty when the cut is taken as recorded.
-    struct Run {
-        Long record = 0, source = 1, length = 1, step = 1;
-    };
-    std::vector<Run> runs_;
+    std::vector<RecordRun> runs_;
+    // Time steps: the formula terms over the records that the steps appended take from the
+    // source.
+    std::vector<Term> terms_;
 };
 
 } // namespace

@@ -69,10 +69,10 @@ void CopyAttributes(const NcSource& src, int srcVar, NcOut& out, int outVar,
             continue;
         }
 
-        if (isText && rules.held != nullptr && NamesVariables(name)) {
+        if (isText && rules.names != nullptr && NamesVariables(name)) {
             const std::string kept = KeepNamesHeld(
                 name, type == NC_STRING ? text : TextAttribute(src.id(), srcVar, name),
-                *rules.held);
+                *rules.names);
             if (!kept.empty()) out.PutAttText(outVar, name, kept);
         } else if (isText && !rules.unitsText.empty() && UCase(Left(name, 4)) == "UNIT") {
             out.PutAttText(outVar, name, rules.unitsText);

@@ -7,11 +7,11 @@
 // message; a single NC_STRING value goes over as text.
 #include <netcdf.h>
 
-#include <set>
 #include <string>
 
 class NcOut;
 class NcSource;
+struct FileNames;
 
 struct AttCopyRules {
     // The variable's type in the output when the writer changes it; NC_NAT when it keeps the
@@ -23,9 +23,10 @@ struct AttCopyRules {
     // The values are written unpacked (positions and levels as the dataset library keeps
     // them): the attributes that state the packing and the stored marks are left out.
     bool unpacked = false;
-    // When set: the names of the variables the file holds. The attributes that name other
-    // variables (NamesVariables) keep only those names, and go when none is left.
-    const std::set<std::string>* held = nullptr;
+    // When set: the names of the variables the file holds (and lists as external). The
+    // attributes that name other variables (NamesVariables) keep only those names, and go when
+    // none is left.
+    const FileNames* names = nullptr;
 };
 
 // Copies every attribute of variable srcVar of src (NC_GLOBAL: the global ones) onto variable

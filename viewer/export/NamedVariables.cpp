@@ -33,15 +33,44 @@ bool labelled(const std::string& word) {
     return word.size() > 1 && word.back() == ':';
 }
 
-// "key: name" pairs (cell_measures), rebuilt of the pairs kept.
-std::string keepPairs(const std::vector<std::string>& w, const std::set<std::string>& held) {
-    std::string out;
+// The "key: name" pairs of a text (cell_measures, formula_terms), a colon ending its key also
+// where no blank follows it ("a:hyam").
+std::vector<std::pair<std::string, std::string>> pairs(const std::string& text) {
+    std::vector<std::string> w;
+    for (const std::string& word : words(text)) {
+        std::size_t from = 0;
+        for (std::size_t colon = word.find(':'); colon != std::string::npos;
+             colon = word.find(':', from)) {
+            w.push_back(word.substr(from, colon + 1 - from));
+            from = colon + 1;
+        }
+        if (from < word.size()) w.push_back(word.substr(from));
+    }
+    std::vector<std::pair<std::string, std::string>> out;
     for (std::size_t i = 0; i + 1 < w.size(); ++i) {
         if (!labelled(w[i]) || labelled(w[i + 1])) continue;
-        if (held.count(w[i + 1]) != 0) out += (out.empty() ? "" : " ") + w[i] + " " + w[i + 1];
+        out.emplace_back(w[i], w[i + 1]);
         ++i;
     }
     return out;
+}
+
+// Cell measures, rebuilt of the pairs whose variable the file holds or lists as external.
+std::string keepMeasures(const std::string& text, const FileNames& names) {
+    std::string out;
+    for (const auto& [key, name] : pairs(text))
+        if (names.holds(name) || names.external.count(name) != 0)
+            out += (out.empty() ? "" : " ") + key + " " + name;
+    return out;
+}
+
+// Formula terms, whole while the file holds every term, else none.
+std::string keepTerms(const std::string& text, const FileNames& names) {
+    const std::vector<std::string> terms = FormulaTermNames(text);
+    if (terms.empty()) return {};
+    for (const std::string& name : terms)
+        if (!names.holds(name)) return {};
+    return text;
 }
 
 // The extended grid mapping, "crs: x y crs2: lat lon": a mapping is kept while the file holds
@@ -64,20 +93,34 @@ std::string keepMappings(const std::vector<std::string>& w, const std::set<std::
 
 bool NamesVariables(const std::string& name) {
     for (const char* n : {"bounds", "climatology", "grid_mapping", "coordinates",
-                          "ancillary_variables", "cell_measures"})
+                          "ancillary_variables", "cell_measures", "formula_terms"})
         if (name == n) return true;
     return false;
 }
 
 std::string KeepNamesHeld(const std::string& name, const std::string& text,
-                          const std::set<std::string>& held) {
+                          const FileNames& names) {
+    if (name == "cell_measures") return keepMeasures(text, names);
+    if (name == "formula_terms") return keepTerms(text, names);
     const std::vector<std::string> w = words(text);
-    if (name == "cell_measures") return keepPairs(w, held);
-    if (name == "grid_mapping" && !w.empty() && labelled(w.front())) return keepMappings(w, held);
+    if (name == "grid_mapping" && !w.empty() && labelled(w.front()))
+        return keepMappings(w, names.held);
     std::string out;
     for (const std::string& word : w)
-        if (held.count(word) != 0) out += (out.empty() ? "" : " ") + word;
+        if (names.holds(word)) out += (out.empty() ? "" : " ") + word;
     return out;
+}
+
+std::vector<std::string> FormulaTermNames(const std::string& text) {
+    std::vector<std::string> out;
+    for (const auto& pair : pairs(text))
+        if (std::find(out.begin(), out.end(), pair.second) == out.end()) out.push_back(pair.second);
+    return out;
+}
+
+std::set<std::string> ExternalVariables(int ncid) {
+    const std::vector<std::string> w = words(TextAttribute(ncid, NC_GLOBAL, "external_variables"));
+    return {w.begin(), w.end()};
 }
 
 std::string TextAttribute(int ncid, int var, const std::string& name) {
@@ -164,7 +207,7 @@ nc_type wholeType(int ncid, int var, nc_type type) {
 } // namespace
 
 std::vector<WholeVariable> TakenWhole(std::vector<std::pair<const NcSource*, int>> named,
-                                      std::set<std::string>& held, const NcSource* main,
+                                      FileNames& names, const NcSource* main,
                                       const std::vector<int>& cut) {
     std::vector<WholeVariable> out;
     for (std::size_t i = 0; i < named.size(); ++i) {
@@ -174,7 +217,7 @@ std::vector<WholeVariable> TakenWhole(std::vector<std::pair<const NcSource*, int
             int c = -1, nd = 0;
             int dims[NC_MAX_VAR_DIMS] = {};
             nc_type type = NC_NAT;
-            if (held.count(name) != 0 || nc_inq_varid(id, name.c_str(), &c) != NC_NOERR ||
+            if (names.holds(name) || nc_inq_varid(id, name.c_str(), &c) != NC_NOERR ||
                 nc_inq_var(id, c, nullptr, &type, &nd, dims, nullptr) != NC_NOERR)
                 continue;
             bool whole = nd == 0 || (mapping && source == main);
@@ -182,7 +225,7 @@ std::vector<WholeVariable> TakenWhole(std::vector<std::pair<const NcSource*, int
                 whole = std::find(cut.begin(), cut.end(), dims[k]) == cut.end();
             type = whole ? wholeType(id, c, type) : NC_NAT;
             if (type == NC_NAT) continue;
-            held.insert(name);
+            names.held.insert(name);
             out.push_back({source, c, name, type});
             named.emplace_back(source, c);
         }
@@ -190,7 +233,7 @@ std::vector<WholeVariable> TakenWhole(std::vector<std::pair<const NcSource*, int
     return out;
 }
 
-void DefineWhole(NcOut& out, WholeVariable& w, const std::set<std::string>& held) {
+void DefineWhole(NcOut& out, WholeVariable& w, const FileNames& names) {
     int nd = 0;
     int dims[NC_MAX_VAR_DIMS] = {};
     NcCheck(nc_inq_var(w.source->id(), w.src, nullptr, nullptr, &nd, dims, nullptr),
@@ -198,7 +241,7 @@ void DefineWhole(NcOut& out, WholeVariable& w, const std::set<std::string>& held
     w.out = out.DefVar(w.name, w.type, std::vector<int>(dims, dims + nd));
     AttCopyRules rules;
     rules.retype = w.type;
-    rules.held = &held;
+    rules.names = &names;
     CopyAttributes(*w.source, w.src, out, w.out, w.name, rules);
 }
 

@@ -1,11 +1,15 @@
 #pragma once
 // The attributes by which a variable names other variables of its file: its bounds (bounds,
 // climatology), its grid mapping (grid_mapping, "crs" or "crs: x y crs2: lat lon"), its
-// auxiliary coordinates (coordinates), its ancillary variables (ancillary_variables) and its cell
-// measures (cell_measures, "area: areacella volume: volcello"). A file the writers save names
+// auxiliary coordinates (coordinates), its ancillary variables (ancillary_variables), its cell
+// measures (cell_measures, "area: areacella volume: volcello") and the terms of a parametric
+// vertical axis (formula_terms, "a: hyam b: hybm p0: P0 ps: PS"). A file the writers save names
 // only variables it holds: a name the file does not hold goes, and the attribute with it when
-// no name is left. A saved variable takes along its bounds (cut as it is cut, by the writer)
-// and its grid mapping and scalar coordinates (whole, TakenWhole).
+// no name is left; a cell measure may also be a variable of another file that the file's
+// external_variables lists. The formula terms go together or not at all: without one of them the
+// levels cannot be computed. A saved variable takes along its bounds and formula terms (cut as
+// the save cuts their dimensions, by the writer) and its grid mapping and scalar coordinates
+// (whole, TakenWhole).
 #include "runtime/Types.h"
 #include "runtime/VArray.h"
 
@@ -21,12 +25,27 @@ class IKelvad;
 class NcOut;
 class NcSource;
 
+// The names of the variables a file being written holds, and those its global attribute
+// external_variables lists as held in other files.
+struct FileNames {
+    std::set<std::string> held;
+    std::set<std::string> external;
+    bool holds(const std::string& name) const { return held.count(name) != 0; }
+};
+
 // Whether attribute name is one that names variables.
 bool NamesVariables(const std::string& name);
 
-// The text of attribute name with only the names that held holds; "" when none is left.
-std::string KeepNamesHeld(const std::string& name, const std::string& text,
-                          const std::set<std::string>& held);
+// The text of attribute name with only the names the file holds (of cell_measures, also those
+// it lists as external); "" when none is left. formula_terms is kept whole while the file holds
+// every term, else "".
+std::string KeepNamesHeld(const std::string& name, const std::string& text, const FileNames& names);
+
+// The variables a formula_terms text names, in its order, each once.
+std::vector<std::string> FormulaTermNames(const std::string& text);
+
+// The names the global attribute external_variables of ncid lists.
+std::set<std::string> ExternalVariables(int ncid);
 
 // The text of a text attribute of variable var of ncid (NC_CHAR, or a single NC_STRING);
 // "" when there is none.
@@ -42,17 +61,17 @@ struct WholeVariable {
 };
 
 // The grid mappings (of "crs: x y" the mapping alone) and scalar coordinates that the variables
-// `named` (a source and a variable id each) name, and those they name in turn, that held does
-// not hold yet; each is added to held. A mapping that lies over dimensions is taken from main
-// alone, whose dimension ids the file keeps, and only when none of them is in cut (the
+// `named` (a source and a variable id each) name, and those they name in turn, that the file
+// does not hold yet; each is added to names.held. A mapping that lies over dimensions is taken from
+// main alone, whose dimension ids the file keeps, and only when none of them is in cut (the
 // dimensions the save cuts). A string, or a type no classic file can hold the values of, is
 // left out.
 std::vector<WholeVariable> TakenWhole(std::vector<std::pair<const NcSource*, int>> named,
-                                      std::set<std::string>& held, const NcSource* main,
+                                      FileNames& names, const NcSource* main,
                                       const std::vector<int>& cut);
 // Defines w in out (in define mode) over its own dimension ids, with its attributes naming
-// only what held holds.
-void DefineWhole(NcOut& out, WholeVariable& w, const std::set<std::string>& held);
+// only what the file holds.
+void DefineWhole(NcOut& out, WholeVariable& w, const FileNames& names);
 // The values of w, whole, into the file (in data mode).
 void CopyWhole(NcOut& out, const WholeVariable& w);
 

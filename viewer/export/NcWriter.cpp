@@ -132,26 +132,30 @@ void NcOut::EndDef() {
 
 void NcOut::PutVara(int var, const std::vector<std::size_t>& start,
                     const std::vector<std::size_t>& count, const short* values) {
-    NcCheck(nc_put_vara_short(id_, var, start.data(), count.data(), values),
-            "nc_put_vara_short " + nameOf(var));
+    // Named only when it fails: a file's records are put one at a time.
+    const int status = nc_put_vara_short(id_, var, start.data(), count.data(), values);
+    if (status != NC_NOERR) NcCheck(status, "nc_put_vara_short " + nameOf(var));
 }
 
 void NcOut::PutVara(int var, const std::vector<std::size_t>& start,
                     const std::vector<std::size_t>& count, const int* values) {
-    NcCheck(nc_put_vara_int(id_, var, start.data(), count.data(), values),
-            "nc_put_vara_int " + nameOf(var));
+    // Named only when it fails: a file's records are put one at a time.
+    const int status = nc_put_vara_int(id_, var, start.data(), count.data(), values);
+    if (status != NC_NOERR) NcCheck(status, "nc_put_vara_int " + nameOf(var));
 }
 
 void NcOut::PutVara(int var, const std::vector<std::size_t>& start,
                     const std::vector<std::size_t>& count, const float* values) {
-    NcCheck(nc_put_vara_float(id_, var, start.data(), count.data(), values),
-            "nc_put_vara_float " + nameOf(var));
+    // Named only when it fails: a file's records are put one at a time.
+    const int status = nc_put_vara_float(id_, var, start.data(), count.data(), values);
+    if (status != NC_NOERR) NcCheck(status, "nc_put_vara_float " + nameOf(var));
 }
 
 void NcOut::PutVara(int var, const std::vector<std::size_t>& start,
                     const std::vector<std::size_t>& count, const double* values) {
-    NcCheck(nc_put_vara_double(id_, var, start.data(), count.data(), values),
-            "nc_put_vara_double " + nameOf(var));
+    // Named only when it fails: a file's records are put one at a time.
+    const int status = nc_put_vara_double(id_, var, start.data(), count.data(), values);
+    if (status != NC_NOERR) NcCheck(status, "nc_put_vara_double " + nameOf(var));
 }
 
 void NcOut::Close() {

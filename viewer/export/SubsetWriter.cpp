@@ -11,6 +11,7 @@
 #include "runtime/Strings.h"
 #include "runtime/Text.h"
 #include "viewer/export/AttributeCopier.h"
+#include "viewer/export/CutReads.h"
 #include "viewer/export/ExportKinds.h"
 #include "viewer/export/NamedVariables.h"
 #include "viewer/export/NcWriter.h"
@@ -41,62 +42,15 @@ void readOk(const Variant& result) {
     if (result.IsEmpty() || result.toLong() != 1) throw ReadFailure();
 }
 
-// Values of one read and write of a cut: the cut goes slab by slab, so that the memory a
-// save takes is bounded by this, whatever the size of the subset.
-constexpr int64_t kSlabValues = int64_t{1} << 20;
-
-// The cut start/count/stride (1-based, of the source) into var at outStart, slab by slab: the
-// slowest dimensions are stepped one index at a time until what is left of a slab is within
-// kSlabValues, and the dimension where that happens is taken in runs of as many indices as fit.
-template <class T, class Read>
-void copySlabs(NcOut& out, int var, const std::vector<std::size_t>& outStart,
-               const VArray<Long>& start, const VArray<Long>& count, const VArray<Long>& stride,
-               Read&& readInto) {
-    const std::size_t n = count.size();
-    std::vector<int64_t> inner(n, 1); // values below each dimension
-    for (std::size_t k = n - 1; k > 0; --k)
-        inner[k - 1] = inner[k] * count.data()[k];
-    std::size_t split = 0;
-    while (inner[split] > kSlabValues)
-        ++split;
-    const Long along = count.data()[split];
-    const Long run = static_cast<Long>(
-        std::clamp<int64_t>(kSlabValues / inner[split], 1, std::max<Long>(along, 1)));
-    VArray<T> values(1, static_cast<Long>(inner[split] * run));
-    VArray<Long> s(1, static_cast<Long>(n)), c(1, static_cast<Long>(n)),
-        st(1, static_cast<Long>(n));
-    std::vector<std::size_t> at(outStart), len(n);
-    for (std::size_t k = 0; k < n; ++k) {
-        s.data()[k] = start.data()[k];
-        st.data()[k] = stride.data()[k];
-        c.data()[k] = k < split ? 1 : count.data()[k];
-        len[k] = static_cast<std::size_t>(c.data()[k]);
-    }
-    std::vector<Long> index(split + 1, 0); // position along the stepped dimensions
-    for (;;) {
-        const Long take = std::min(run, along - index[split]);
-        for (std::size_t k = 0; k <= split; ++k) {
-            s.data()[k] = start.data()[k] + index[k] * stride.data()[k];
-            at[k] = outStart[k] + static_cast<std::size_t>(index[k]);
-        }
-        c.data()[split] = take;
-        len[split] = static_cast<std::size_t>(take);
-        readOk(readInto(s, c, st, values));
-        out.PutVara(var, at, len, values.data());
-        // The next slab: along the split dimension, then the odometer of the ones above it.
-        index[split] += take;
-        std::size_t k = split;
-        while (index[k] >= count.data()[k]) {
-            if (k == 0) return;
-            index[k] = 0;
-            ++index[--k];
-        }
-    }
-}
-
-template <class T> void putAlong(NcOut& out, int var, const VArray<T>& values, Long n) {
+// The first n values into the one-dimensional var: with the other records, when it lies over
+// the file's records.
+template <class T>
+void putAlong(NcOut& out, RecordWriter& records, int var, const VArray<T>& values, Long n) {
     if (n < 1) return;
-    out.PutVara(var, {0}, {static_cast<std::size_t>(n)}, values.data());
+    if (OverRecords(out, var))
+        records.Values(var, std::vector<double>(values.data(), values.data() + n), 1);
+    else
+        out.PutVara(var, {0}, {static_cast<std::size_t>(n)}, values.data());
 }
 
 // The whole of a variable's block in the new file: its length along each dimension.
@@ -223,37 +177,12 @@ void CopyCut(IKelvad& nc, Long v, Long slot, const VArray<Long>& start, const VA
     for (std::size_t d = 0; d < count.size(); ++d)
         total *= std::max(count.data()[d], Long{0});
     if (total < 1 || count.size() != outStart.size()) return;
-    switch (nc.variType(v, slot)) {
-    case NC_BYTE:
-    case NC_SHORT:
-        copySlabs<Integer>(out, var, outStart, start, count, stride,
-                           [&](auto& s, auto& c, auto& st, VArray<Integer>& a) {
-                               return nc.GetVarSShort(v, s, c, st, a, slot);
-                           });
-        break;
-    case NC_INT:
-        copySlabs<Long>(out, var, outStart, start, count, stride,
-                        [&](auto& s, auto& c, auto& st, VArray<Long>& a) {
-                            return nc.GetVarSLong(v, s, c, st, a, slot);
-                        });
-        break;
-    case NC_FLOAT:
-        copySlabs<float>(out, var, outStart, start, count, stride,
-                         [&](auto& s, auto& c, auto& st, VArray<float>& a) {
-                             return nc.GetVarSFloat(v, s, c, st, a, slot);
-                         });
-        break;
-    case NC_DOUBLE:
-        copySlabs<double>(out, var, outStart, start, count, stride,
-                          [&](auto& s, auto& c, auto& st, VArray<double>& a) {
-                              return nc.GetVarSDouble(v, s, c, st, a, slot);
-                          });
-        break;
-    default:
-        // Text is kept out of the values; the variable stays with its attributes.
-        plainMessage(UnexpectedTypeText(who, nc.variName(v, slot), nc.variType(v, slot)));
-        break;
-    }
+    const bool known = WithCutReader(nc, v, slot, [&](auto type, auto read) {
+        VArray<typename decltype(type)::type> values;
+        CopySlabs(out, var, outStart, start, count, stride, read, values);
+    });
+    // Text is kept out of the values; the variable stays with its attributes.
+    if (!known) plainMessage(UnexpectedTypeText(who, nc.variName(v, slot), nc.variType(v, slot)));
 }
 
 // ---- SubsetWriter ----------------------------------------------------------------------------
@@ -301,19 +230,44 @@ void SubsetWriter::write(const std::string& path) {
     defineTakenAlong(out);
     PutSubsetGlobals(out, *sources_[1], nc_, sd_);
     out.EndDef();
+    // The variables beside the records first, in the file's order; those over the records are
+    // gathered and go record after record at the end.
+    RecordWriter records(out, 0, recordRuns(out));
     for (const Written& w : coords)
-        writeCoordinate(out, w);
+        writeCoordinate(out, records, w);
     const std::vector<std::size_t> origin(static_cast<std::size_t>(sd_.rank()), 0);
     for (std::size_t i = 0; i < sd_.picks.size(); ++i) {
         const PickItem& p = sd_.picks[i];
-        CopyCut(nc_, p.varNumber, p.datasetIndex, sd_.startSub, sd_.countSub, sd_.strideSub, out,
-                picks[i], origin, flavour_.who);
+        writeCut(out, records, p.varNumber, p.datasetIndex, sd_.startSub, sd_.countSub,
+                 sd_.strideSub, picks[i], origin);
     }
-    for (const Bounds& b : bounds_)
-        writeBounds(out, b);
+    for (const Along& b : along_)
+        writeAlong(out, records, b);
     for (const WholeVariable& w : whole_)
         CopyWhole(out, w);
+    records.Write();
     out.Close();
+}
+
+std::vector<RecordRun> SubsetWriter::recordRuns(const NcOut& out) const {
+    int record = -1;
+    NcCheck(nc_inq_unlimdim(out.id(), &record), "nc_inq_unlimdim");
+    if (record < 0) return {};
+    // The subset's cut of the record dimension, else the whole of it.
+    for (Long d = 1; d <= sd_.rank(); ++d)
+        if (sd_.dimIds(d) == record)
+            return {{0, sd_.startSub(d), sd_.countSub(d), sd_.strideSub(d)}};
+    return {{0, 1, nc_.dimeSize(record + 1, 1), 1}};
+}
+
+void SubsetWriter::writeCut(NcOut& out, RecordWriter& records, Long v, Long slot,
+                            const VArray<Long>& start, const VArray<Long>& count,
+                            const VArray<Long>& stride, int var,
+                            const std::vector<std::size_t>& outStart) const {
+    if (OverRecords(out, var))
+        records.Cut(nc_, v, slot, start, count, stride, var, outStart, flavour_.who);
+    else
+        CopyCut(nc_, v, slot, start, count, stride, out, var, outStart, flavour_.who);
 }
 
 // The coordinate variables the file takes, in dataset order: the one-dimensional coordinate
@@ -459,7 +413,7 @@ AttCopyRules SubsetWriter::rulesOf(const Written& w) const {
     rules.unpacked =
         fromCaches && (Val(nc_.variScale(w.var, 1)) != 1 || Val(nc_.variOffset(w.var, 1)) != 0 ||
                        !nc_.GetAttVbyVarNumbyAttname(w.var, "_Unsigned", 1).empty());
-    rules.held = &held_;
+    rules.names = &names_;
     return rules;
 }
 
@@ -478,13 +432,16 @@ void SubsetWriter::defineCoordinates(NcOut& out, std::vector<Written>& list) {
 }
 
 void SubsetWriter::takeAlong(const std::vector<Written>& coords) {
-    held_.clear();
-    bounds_.clear();
-    for (const Written& w : coords)
-        held_.insert(nc_.variName(w.var, 1));
-    for (const PickItem& p : sd_.picks)
-        held_.insert(nc_.variName(p.varNumber, p.datasetIndex));
+    names_ = {};
+    along_.clear();
     const int main = sources_[1]->id();
+    // A cell measure may be a variable of another file that the file lists as such: the file
+    // takes the main dataset's global attributes.
+    names_.external = ExternalVariables(main);
+    for (const Written& w : coords)
+        names_.held.insert(nc_.variName(w.var, 1));
+    for (const PickItem& p : sd_.picks)
+        names_.held.insert(nc_.variName(p.varNumber, p.datasetIndex));
 
     // The bounds of the coordinates whose values are the source's (a cell list's numbers are
     // not), when they lie over the coordinate's dimensions and one more.
@@ -495,7 +452,7 @@ void SubsetWriter::takeAlong(const std::vector<Written>& coords) {
             int b = -1, nd = 0;
             int dims[NC_MAX_VAR_DIMS] = {};
             nc_type type = NC_NAT;
-            if (name.empty() || held_.count(name) != 0 ||
+            if (name.empty() || names_.holds(name) ||
                 nc_inq_varid(main, name.c_str(), &b) != NC_NOERR ||
                 nc_inq_var(main, b, nullptr, &type, &nd, dims, nullptr) != NC_NOERR)
                 continue;
@@ -509,10 +466,17 @@ void SubsetWriter::takeAlong(const std::vector<Written>& coords) {
                     !std::equal(own.begin(), own.end(), dims) || !classicNumbers(type))
                     continue;
             }
-            bounds_.push_back({b, name, type, time});
-            held_.insert(name);
+            along_.push_back({b, name, type, time});
+            names_.held.insert(name);
         }
     }
+
+    std::vector<int> written;
+    for (const Written& w : coords)
+        written.push_back(static_cast<int>(w.var - 1));
+    for (const PickItem& p : sd_.picks)
+        if (p.datasetIndex == 1) written.push_back(static_cast<int>(p.varNumber - 1));
+    std::vector<WholeVariable> constants = takeTerms(written);
 
     // The grid mappings and scalar coordinates that the variables written name.
     std::vector<std::pair<const NcSource*, int>> named;
@@ -520,12 +484,50 @@ void SubsetWriter::takeAlong(const std::vector<Written>& coords) {
         named.emplace_back(sources_[1].get(), static_cast<int>(w.var - 1));
     for (const PickItem& p : sd_.picks)
         named.emplace_back(sources_[p.datasetIndex].get(), static_cast<int>(p.varNumber - 1));
+    for (const Along& b : along_)
+        named.emplace_back(sources_[1].get(), b.src);
     const std::vector<int> cut(sd_.dimIds.data(), sd_.dimIds.data() + sd_.rank());
-    whole_ = TakenWhole(std::move(named), held_, sources_[1].get(), cut);
+    for (const WholeVariable& w : constants)
+        named.emplace_back(w.source, w.src);
+    whole_ = TakenWhole(std::move(named), names_, sources_[1].get(), cut);
+    whole_.insert(whole_.begin(), constants.begin(), constants.end());
+}
+
+std::vector<WholeVariable> SubsetWriter::takeTerms(const std::vector<int>& written) {
+    const int main = sources_[1]->id();
+    std::vector<WholeVariable> scalars;
+    for (const int v : written) {
+        std::vector<Along> terms;
+        bool all = true;
+        for (const std::string& name : FormulaTermNames(TextAttribute(main, v, "formula_terms"))) {
+            int t = -1;
+            nc_type type = NC_NAT;
+            const bool taken = std::any_of(terms.begin(), terms.end(),
+                                           [&](const Along& a) { return a.name == name; });
+            if (names_.holds(name) || taken) continue;
+            // Any of the main dataset's dimensions, which the file has, cut or whole.
+            all = nc_inq_varid(main, name.c_str(), &t) == NC_NOERR &&
+                  nc_inq_vartype(main, t, &type) == NC_NOERR && classicNumbers(type);
+            if (!all) break;
+            terms.push_back({t, name, type, false});
+        }
+        if (!all) continue;
+        for (const Along& term : terms) {
+            names_.held.insert(term.name);
+            int nd = 0;
+            NcCheck(nc_inq_varndims(main, term.src, &nd), "nc_inq_varndims " + term.name);
+            // A constant (a reference depth or pressure) goes whole.
+            if (nd == 0)
+                scalars.push_back({sources_[1].get(), term.src, term.name, term.type});
+            else
+                along_.push_back(term);
+        }
+    }
+    return scalars;
 }
 
 void SubsetWriter::defineTakenAlong(NcOut& out) {
-    for (Bounds& b : bounds_) {
+    for (Along& b : along_) {
         int nd = 0;
         int dims[NC_MAX_VAR_DIMS] = {};
         NcCheck(nc_inq_var(sources_[1]->id(), b.src, nullptr, nullptr, &nd, dims, nullptr),
@@ -535,50 +537,43 @@ void SubsetWriter::defineTakenAlong(NcOut& out) {
         // The bounds of the time axis are stated in its units.
         if (b.time) rules.unitsText = timeUnitsText();
         rules.retype = b.type;
-        rules.held = &held_;
+        rules.names = &names_;
         CopyAttributes(*sources_[1], b.src, out, b.out, b.name, rules);
     }
     for (WholeVariable& w : whole_)
-        DefineWhole(out, w, held_);
+        DefineWhole(out, w, names_);
 }
 
-void SubsetWriter::writeBounds(NcOut& out, const Bounds& b) {
+void SubsetWriter::writeAlong(NcOut& out, RecordWriter& records, const Along& b) {
     VArray<Long> start, count, stride;
     WindowOf(nc_, sd_, b.src + 1, 1, start, count, stride);
     if (!b.time) {
-        CopyCut(nc_, b.src + 1, 1, start, count, stride, out, b.out,
-                std::vector<std::size_t>(count.size(), 0), flavour_.who);
+        writeCut(out, records, b.src + 1, 1, start, count, stride, b.out,
+                 std::vector<std::size_t>(count.size(), 0));
         return;
     }
     // The steps saved, as the times are written.
     const std::vector<double> values = timeBounds_->steps(start(1), count(1), stride(1));
     if (values.empty()) return;
-    putTimes(out, b.out, {static_cast<std::size_t>(count(1)), timeBounds_->vertices()},
+    putTimes(out, records, b.out, {static_cast<std::size_t>(count(1)), timeBounds_->vertices()},
              values.data());
 }
 
-void SubsetWriter::putTimes(NcOut& out, int var, const std::vector<std::size_t>& count,
-                            const double* times) const {
+void SubsetWriter::putTimes(NcOut& out, RecordWriter& records, int var,
+                            const std::vector<std::size_t>& count, const double* times) const {
     std::size_t n = 1;
     for (const std::size_t c : count)
         n *= c;
-    const std::vector<std::size_t> start(count.size(), 0);
+    if (n == 0) return;
     const double fill = FillOf(out.id(), var);
-    if (times_.type == NC_INT) {
-        std::vector<int> whole(n);
-        for (std::size_t k = 0; k < n; ++k)
-            whole[k] = std::isnan(times[k]) ? CLng(fill) : CLng(times[k] * times_.factor);
-        out.PutVara(var, start, count, whole.data());
-        return;
-    }
-    if (std::none_of(times, times + n, [](double t) { return std::isnan(t); })) {
-        out.PutVara(var, start, count, times);
-        return;
-    }
+    const bool whole = times_.type == NC_INT;
     std::vector<double> held(times, times + n);
     for (double& t : held)
-        if (std::isnan(t)) t = fill;
-    out.PutVara(var, start, count, held.data());
+        t = std::isnan(t) ? fill : whole ? static_cast<double>(CLng(t * times_.factor)) : t;
+    if (OverRecords(out, var))
+        records.Values(var, std::move(held), n / count.front());
+    else
+        out.PutVara(var, std::vector<std::size_t>(count.size(), 0), count, held.data());
 }
 
 std::vector<int> SubsetWriter::definePicks(NcOut& out) {
@@ -592,7 +587,7 @@ std::vector<int> SubsetWriter::definePicks(NcOut& out) {
                                  dims));
     }
     AttCopyRules rules;
-    rules.held = &held_;
+    rules.names = &names_;
     for (std::size_t i = 0; i < sd_.picks.size(); ++i) {
         const PickItem& p = sd_.picks[i];
         CopyAttributes(*sources_[p.datasetIndex], static_cast<int>(p.varNumber - 1), out, ids[i],
@@ -601,7 +596,7 @@ std::vector<int> SubsetWriter::definePicks(NcOut& out) {
     return ids;
 }
 
-void SubsetWriter::writeCoordinate(NcOut& out, const Written& w) {
+void SubsetWriter::writeCoordinate(NcOut& out, RecordWriter& records, const Written& w) {
     // Positions are the source's values of the places kept, read from the file in its own
     // type: not the viewer's arrays, which may be moved across the date line or held in
     // radians. A boundary-fitted grid's cell numbers go over the same cut.
@@ -614,7 +609,7 @@ void SubsetWriter::writeCoordinate(NcOut& out, const Written& w) {
         for (std::size_t d = 0; d < whole.size() && d < count.size(); ++d)
             if (whole[d] != static_cast<std::size_t>(count.data()[d]) && whole[d] != 0)
                 throw RuntimeError(err::Subscript);
-        CopyCut(nc_, w.var, 1, start, count, stride, out, w.out, first, flavour_.who);
+        writeCut(out, records, w.var, 1, start, count, stride, w.out, first);
         return;
     }
     switch (w.role) {
@@ -625,10 +620,11 @@ void SubsetWriter::writeCoordinate(NcOut& out, const Written& w) {
     case Role::Time:
         // A missing step (no time, and not refused) is written as the file's fill.
         if (sd_.nTimeSub >= 1)
-            putTimes(out, w.out, {static_cast<std::size_t>(sd_.nTimeSub)}, sd_.timeSub.data());
+            putTimes(out, records, w.out, {static_cast<std::size_t>(sd_.nTimeSub)},
+                     sd_.timeSub.data());
         break;
     case Role::Level:
-        putAlong(out, w.out, sd_.levelSub, sd_.nLevelSub);
+        putAlong(out, records, w.out, sd_.levelSub, sd_.nLevelSub);
         break;
     case Role::Cell: {
         const Long n = nc_.nCells(1);
@@ -637,7 +633,7 @@ void SubsetWriter::writeCoordinate(NcOut& out, const Written& w) {
         numbers.ReDim(1, n);
         for (Long k = 1; k <= n; ++k)
             numbers(k) = k;
-        putAlong(out, w.out, numbers, n);
+        putAlong(out, records, w.out, numbers, n);
         break;
     }
     case Role::Described: {
@@ -649,7 +645,7 @@ void SubsetWriter::writeCoordinate(NcOut& out, const Written& w) {
         stride(1) = 1;
         VArray<double> values(1, length);
         readOk(nc_.GetVarSDouble(w.var, start, count, stride, values, 1));
-        putAlong(out, w.out, values, length);
+        putAlong(out, records, w.out, values, length);
         break;
     }
     }

@@ -8,11 +8,13 @@
 #include "runtime/VArray.h"
 #include "viewer/export/AttributeCopier.h"
 #include "viewer/export/NamedVariables.h"
+#include "viewer/export/RecordWriter.h"
 #include "viewer/export/SafeOutput.h"
 
 #include <netcdf.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <set>
@@ -84,6 +86,10 @@ CellTimeLayout ChooseCellTimeLayout(const std::string& unitWord, const double* t
 void WindowOf(IKelvad& nc, const SubsetDescription& sd, Long v, Long slot, VArray<Long>& start,
               VArray<Long>& count, VArray<Long>& stride);
 
+// Values of one read and write of a cut: a cut goes slab by slab, so that the memory a save
+// takes is bounded by this, whatever the size of the subset.
+inline constexpr std::int64_t kCutSlabValues = std::int64_t{1} << 20;
+
 // The cut of variable v of the slot through start/count/stride (1-based), read in the
 // variable's own type and written into var at outStart (0-based) with the same counts, slab by
 // slab: each read and write holds a bounded number of values, however large the cut. A type a
@@ -121,13 +127,14 @@ private:
         Long var = 0; // variable number in the main dataset
         Role role = Role::Lon;
     };
-    // The bounds of a coordinate, which the file takes along cut as the coordinate is cut; those
-    // of the time axis in the units and the type of its times.
-    struct Bounds {
+    // A variable the file takes along cut as the save cuts its dimensions: the bounds of a
+    // coordinate (those of the time axis in the units and the type of its times), or a formula
+    // term of a vertical axis.
+    struct Along {
         int src = -1; // id in the main dataset
         std::string name;
         nc_type type = NC_NAT; // in the new file
-        bool time = false;
+        bool time = false;     // the time axis's bounds
         int out = -1;
     };
 
@@ -135,19 +142,30 @@ private:
     void defineDimensions(NcOut& out);
     void defineCoordinates(NcOut& out, std::vector<Written>& list);
     std::vector<int> definePicks(NcOut& out);
-    // What the coordinates and the picks name that the file takes along: their bounds (bounds_)
-    // and grid mappings and scalar coordinates (whole_); held_: the names of every variable the
-    // file holds.
+    // What the coordinates and the picks name that the file takes along: their bounds and
+    // formula terms (along_) and grid mappings and scalar coordinates (whole_); names_: the
+    // names of every variable the file holds, and of those it lists as external.
     void takeAlong(const std::vector<Written>& coords);
+    // The formula terms of the written variables of the main dataset, of each variable all or
+    // none, where a classic file can hold them: those over dimensions go into along_, cut as
+    // the save cuts them; the constants are returned, to be taken whole.
+    std::vector<WholeVariable> takeTerms(const std::vector<int>& written);
     void defineTakenAlong(NcOut& out);
-    void writeBounds(NcOut& out, const Bounds& b);
+    void writeAlong(NcOut& out, RecordWriter& records, const Along& b);
+    // The cut of variable v of the slot into var at outStart: with the other records, when var
+    // lies over the file's records.
+    void writeCut(NcOut& out, RecordWriter& records, Long v, Long slot, const VArray<Long>& start,
+                  const VArray<Long>& count, const VArray<Long>& stride, int var,
+                  const std::vector<std::size_t>& outStart) const;
+    // The source steps the file's records are cut from.
+    std::vector<RecordRun> recordRuns(const NcOut& out) const;
     // The rules of the attributes of a coordinate; the time's units as the file states them.
     AttCopyRules rulesOf(const Written& w) const;
     std::string timeUnitsText() const;
     // Times as the file's time axis holds them (times_), NaN written as the fill of var.
-    void putTimes(NcOut& out, int var, const std::vector<std::size_t>& count,
+    void putTimes(NcOut& out, RecordWriter& records, int var, const std::vector<std::size_t>& count,
                   const double* times) const;
-    void writeCoordinate(NcOut& out, const Written& w);
+    void writeCoordinate(NcOut& out, RecordWriter& records, const Written& w);
     nc_type typeOf(Role role, nc_type own) const;
     // The layout of the times of a cell list's file, chosen from the source's times.
     CellTimeLayout cellTimes() const;
@@ -165,9 +183,9 @@ private:
     std::unique_ptr<StepTimes> steps_;
     // The main dataset's time bounds, when its time variable names them.
     std::unique_ptr<TimeBounds> timeBounds_;
-    std::vector<Bounds> bounds_;
+    std::vector<Along> along_;
     std::vector<WholeVariable> whole_;
-    std::set<std::string> held_;
+    FileNames names_;
 };
 
 // A subset file at target for the description and its picks, as the flavour writes it, whole or

@@ -209,16 +209,11 @@ public:
         for (int v = 0; v < n; ++v) {
             char name[NC_MAX_NAME + 1] = {};
             nc_type type = NC_NAT;
-            int nd = 0;
-            int dims[NC_MAX_VAR_DIMS] = {};
-            nc_inq_var(id_, v, name, &type, &nd, dims, nullptr);
+            nc_inq_var(id_, v, name, &type, nullptr, nullptr, nullptr);
             std::string s = std::string(name) + "(" + std::to_string(type) + ":";
-            for (int d = 0; d < nd; ++d) {
-                char dn[NC_MAX_NAME + 1] = {};
-                nc_inq_dimname(id_, dims[d], dn);
-                if (d) s += ',';
-                s.append(dn);
-            }
+            const std::vector<std::string> dims = dimsOf(name);
+            for (std::size_t d = 0; d < dims.size(); ++d)
+                s += (d ? "," : "") + dims[d];
             out.push_back(s + ")");
         }
         return out;
@@ -227,6 +222,22 @@ public:
         int v = -2;
         if (nc_inq_varid(id_, name.c_str(), &v) != NC_NOERR) return -2;
         return v;
+    }
+    // The names of a variable's dimensions, slowest first; empty for a scalar or a variable the
+    // file does not hold.
+    std::vector<std::string> dimsOf(const std::string& name) const {
+        const int v = var(name);
+        int nd = 0;
+        if (v < 0 || nc_inq_varndims(id_, v, &nd) != NC_NOERR) return {};
+        std::vector<int> ids(static_cast<std::size_t>(nd));
+        nc_inq_vardimid(id_, v, ids.data());
+        std::vector<std::string> out;
+        for (int d : ids) {
+            char dn[NC_MAX_NAME + 1] = {};
+            nc_inq_dimname(id_, d, dn);
+            out.emplace_back(dn);
+        }
+        return out;
     }
     // Attribute names of a variable ("" for the global ones) in order.
     std::vector<std::string> attNames(const std::string& owner) const {
@@ -296,6 +307,47 @@ private:
     int id_ = -1;
     bool ok_ = false;
 };
+
+// One dimension's cut, 0-based as netCDF-C reads it.
+struct DimCut {
+    std::size_t start = 0, count = 0;
+    std::ptrdiff_t stride = 1;
+};
+// The cut of a subset row (1-based first and last, step).
+inline DimCut RowCut(Long first, Long last, Long step) {
+    return {static_cast<std::size_t>(first - 1),
+            static_cast<std::size_t>((last - first) / step + 1), static_cast<std::ptrdiff_t>(step)};
+}
+// The values of a variable of the file over the cuts of its dimensions, in their order.
+inline std::vector<double> CutValues(const NcRead& r, const std::string& name,
+                                     const std::vector<DimCut>& cuts) {
+    std::vector<std::size_t> start, count;
+    std::vector<std::ptrdiff_t> stride;
+    for (const DimCut& c : cuts) {
+        start.push_back(c.start);
+        count.push_back(c.count);
+        stride.push_back(c.stride);
+    }
+    return r.values(name, start, count, stride); // no cuts: the whole variable
+}
+
+// A variable's attributes in their order as "name(type)=value".
+inline std::vector<std::string> AttributesOf(const NcRead& r, const std::string& var) {
+    std::vector<std::string> out;
+    for (const std::string& a : r.attNames(var)) {
+        const nc_type t = r.attType(var, a);
+        out.push_back(
+            a + "(" + std::to_string(t) + ")=" +
+            (t == NC_CHAR ? r.attText(var, a) : testing::PrintToString(r.attValues(var, a))));
+    }
+    return out;
+}
+
+// Whether the file holds a variable as NcRead::vars describes it ("name(type:dim,dim)").
+inline bool HoldsVar(const NcRead& r, const std::string& described) {
+    const std::vector<std::string> vars = r.vars();
+    return std::find(vars.begin(), vars.end(), described) != vars.end();
+}
 
 // Doubles compared as equal when both are NaN.
 inline bool SameValues(const std::vector<double>& a, const std::vector<double>& b) {
@@ -444,7 +496,9 @@ inline std::vector<std::string> AttributeWords(const std::string& text) {
 // coordinate's dimensions and one more), grid_mapping (a mapping variable, or the form
 // "crs: x y crs2: lat lon" of mapping variables and the coordinates each maps), coordinates and
 // ancillary_variables (variables separated by blanks), cell_measures ("area: cell_area" pairs,
-// whose names after the colons are variables). Empty when every name is held.
+// whose names after the colons are variables, or lie in another file when the global
+// external_variables lists them), formula_terms ("a: hyam b: hybm" pairs, the names after the
+// colons variables, "a:hyam" read as "a: hyam"). Empty when every name is held.
 inline std::vector<std::string> NamedVariablesMissing(const std::string& path) {
     int id = -1;
     if (nc_open(path.c_str(), NC_NOWRITE, &id) != NC_NOERR) return {path + ": cannot be opened"};
@@ -480,6 +534,13 @@ inline std::vector<std::string> NamedVariablesMissing(const std::string& path) {
         return "(" + s + ")";
     };
     std::vector<std::string> faults;
+    // The variables the file says lie in other files (blank-separated names).
+    std::vector<std::string> external;
+    if (std::string text; AttributeText(id, NC_GLOBAL, "external_variables", text))
+        external = AttributeWords(text);
+    const auto isExternal = [&](const std::string& name) {
+        return std::find(external.begin(), external.end(), name) != external.end();
+    };
     int nvars = 0;
     nc_inq_nvars(id, &nvars);
     for (int v = 0; v < nvars; ++v) {
@@ -511,7 +572,11 @@ inline std::vector<std::string> NamedVariablesMissing(const std::string& path) {
         }
         if (AttributeText(id, v, "cell_measures", text))
             for (const std::string& word : AttributeWords(text))
-                if (word.back() != ':' && varId(word) < 0) missing("cell_measures", word);
+                if (word.back() != ':' && varId(word) < 0 && !isExternal(word))
+                    missing("cell_measures", word);
+        if (AttributeText(id, v, "formula_terms", text))
+            for (const std::string& word : AttributeWords(text))
+                if (word.back() != ':' && varId(word) < 0) missing("formula_terms", word);
     }
     nc_close(id);
     return faults;

@@ -17,42 +17,14 @@ namespace {
 using Strings = std::vector<std::string>;
 using Values = std::vector<double>;
 
-// One dimension's cut, 0-based as netCDF-C reads it.
-struct NvCut {
-    std::size_t start = 0, count = 0;
-    std::ptrdiff_t stride = 1;
-};
-// The cut of a subset row (1-based first and last, step).
-NvCut RowCut(Long first, Long last, Long step) {
-    return {static_cast<std::size_t>(first - 1),
-            static_cast<std::size_t>((last - first) / step + 1), static_cast<std::ptrdiff_t>(step)};
-}
-
 // The records of a per-record list (decoded dates, one line per record) that a cut keeps.
-Strings RecordsOf(const Strings& all, const NvCut& c) {
+Strings RecordsOf(const Strings& all, const DimCut& c) {
     Strings out;
     for (std::size_t k = 0; k < c.count; ++k) {
         const std::size_t at = c.start + k * static_cast<std::size_t>(c.stride);
         out.push_back(at < all.size() ? all[at] : "(beyond the list)");
     }
     return out;
-}
-
-// A variable's attributes in their order as "name(type)=value".
-Strings AttributesOf(const NcRead& r, const std::string& var) {
-    Strings out;
-    for (const std::string& a : r.attNames(var)) {
-        const nc_type t = r.attType(var, a);
-        out.push_back(
-            a + "(" + std::to_string(t) + ")=" +
-            (t == NC_CHAR ? r.attText(var, a) : testing::PrintToString(r.attValues(var, a))));
-    }
-    return out;
-}
-
-bool HoldsVar(const NcRead& r, const std::string& described) {
-    const Strings vars = r.vars();
-    return std::find(vars.begin(), vars.end(), described) != vars.end();
 }
 
 // Days from 1 January of year 0 of the proleptic Gregorian calendar (the standard calendar's
@@ -73,7 +45,10 @@ constexpr std::size_t kCmipMonths = 14, kCmipLats = 5, kCmipLons = 8;
 // calendar (mid-month), each month's first day and the next month's first day its time_bnds,
 // latitudes and longitudes with their cells' edges as lat_bnds and lon_bnds. tas names the
 // height as its coordinate and areacella, which the file does not hold, as its cell measure.
-std::string CmipMonthlySource(const std::string& path) {
+// external, when given, is the global external_variables that says which variables lie in
+// another file, as CMIP6 writes it: "areacella" for an atmosphere field, "areacella sftlf" for
+// a field over land.
+std::string CmipMonthlySource(const std::string& path, const std::string& external = "") {
     NcBuilder nc(path);
     nc.unlimitedDim("time", kCmipMonths);
     nc.dim("lat", kCmipLats);
@@ -139,6 +114,7 @@ std::string CmipMonthlySource(const std::string& path) {
         .att("_FillValue", 1e20f)
         .values(tas);
     nc.globalAtt("Conventions", "CF-1.7 CMIP-6.2");
+    if (!external.empty()) nc.globalAtt("external_variables", external);
     nc.globalAtt("frequency", "mon");
     return nc.write();
 }
@@ -327,9 +303,9 @@ protected:
 
     // The CMIP file at path holds the source's time bounds for the time cut, its latitude and
     // longitude bounds for theirs, the height coordinate, and tas's names of the variables it
-    // holds only.
+    // holds, or that it says lie in another file as the source does (external_variables).
     static void expectCmipFile(const std::string& path, const std::string& source,
-                               const NvCut& time, const NvCut& lat, const NvCut& lon) {
+                               const DimCut& time, const DimCut& lat, const DimCut& lon) {
         NcRead r(path), src(source);
         ASSERT_TRUE(r.ok());
         EXPECT_TRUE(HoldsVar(r, "time_bnds(6:time,bnds)")) << testing::PrintToString(r.vars());
@@ -352,7 +328,10 @@ protected:
         EXPECT_EQ(AttributesOf(r, "height"), AttributesOf(src, "height"));
         EXPECT_EQ(r.attText("tas", "coordinates"), "height");
         EXPECT_EQ(r.attText("tas", "cell_methods"), "area: time: mean");
-        EXPECT_EQ(r.attText("tas", "cell_measures"), "(none)");
+        const std::string external = src.attText("", "external_variables");
+        EXPECT_EQ(r.attText("", "external_variables"), external);
+        EXPECT_EQ(r.attText("tas", "cell_measures"),
+                  external == "(none)" ? "(none)" : "area: areacella");
         EXPECT_EQ(r.values("tas"), src.values("tas", {time.start, lat.start, lon.start},
                                               {time.count, lat.count, lon.count},
                                               {time.stride, lat.stride, lon.stride}));
@@ -361,7 +340,7 @@ protected:
 
     // The climatology file at path holds the source's climatology bounds for the time cut.
     static void expectClimatologyFile(const std::string& path, const std::string& source,
-                                      const NvCut& time) {
+                                      const DimCut& time) {
         NcRead r(path), src(source);
         ASSERT_TRUE(r.ok());
         EXPECT_EQ(r.attText("time", "climatology"), "climatology_bounds");
@@ -421,6 +400,37 @@ TEST_F(NamedVariablesTest, CmipStepsAppendedBringTheirTimeBounds) {
     EXPECT_EQ(messages(), Strings{});
     EXPECT_EQ(NcRead(out).dims().front(), "time*=14");
     expectCmipFile(out, source, RowCut(1, 14, 1), RowCut(1, 5, 2), RowCut(2, 8, 3));
+}
+
+// A CMIP6 field whose cell measure lies in another file, as external_variables says (the areas
+// of an atmosphere field; those and the land fraction for a field over land): saved whole or
+// cut, and with steps appended, tas still names areacella, which the file does not hold, and the
+// file says where it lies.
+TEST_F(NamedVariablesTest, CmipExternalCellMeasureIsKept) {
+    for (const char* external : {"areacella", "areacella sftlf"}) {
+        SCOPED_TRACE(external);
+        ReleaseKelvad();
+        const std::string source = CmipMonthlySource(dir.file("tas_Amon.nc"), external);
+        load(source);
+        for (const Long step : {1, 3}) {
+            SCOPED_TRACE(step);
+            std::filesystem::remove(out);
+            ui.boxes.clear();
+            pick({"tas"});
+            row(1, 1, 14, step);
+            row(2, 1, 5, step);
+            row(3, 1, 8, step);
+            ASSERT_EQ(save(), 1) << testing::PrintToString(messages());
+            expectCmipFile(out, source, RowCut(1, 14, step), RowCut(1, 5, step),
+                           RowCut(1, 8, step));
+        }
+
+        std::filesystem::remove(out);
+        ASSERT_EQ(createSteps(out, {"tas"}, 1, 6), 1) << testing::PrintToString(messages());
+        ASSERT_EQ(appendSteps(out, {"tas"}, 7, 14), 1) << testing::PrintToString(messages());
+        EXPECT_EQ(messages(), Strings{});
+        expectCmipFile(out, source, RowCut(1, 14, 1), RowCut(1, 5, 1), RowCut(1, 8, 1));
+    }
 }
 
 // A climatology's bounds, named by the time's climatology attribute, go with the months saved,
@@ -485,8 +495,8 @@ TEST_F(NamedVariablesTest, AProjectedGridKeepsItsXYAndGridMapping) {
             row(3, w.x[0], w.x[1], w.x[2]);
             ASSERT_EQ(save(), 1) << testing::PrintToString(messages());
             EXPECT_EQ(messages(), noPositions);
-            const NvCut t = RowCut(w.time[0], w.time[1], w.time[2]),
-                        y = RowCut(w.y[0], w.y[1], w.y[2]), x = RowCut(w.x[0], w.x[1], w.x[2]);
+            const DimCut t = RowCut(w.time[0], w.time[1], w.time[2]),
+                         y = RowCut(w.y[0], w.y[1], w.y[2]), x = RowCut(w.x[0], w.x[1], w.x[2]);
             NcRead r(out);
             ASSERT_TRUE(r.ok());
             EXPECT_TRUE(HoldsVar(r, "x(6:x)")) << testing::PrintToString(r.vars());

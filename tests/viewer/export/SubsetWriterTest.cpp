@@ -727,3 +727,85 @@ TEST_F(SubsetWriterTest, AWriterKilledHalfWayLeavesTheOldFileOrTheNewOne) {
 }
 
 } // namespace
+
+// The record variables go out record after record, a group of records read at a time: the values
+// come back as the source has them whether a record holds more values than one read takes (a
+// large grid) or a group holds far fewer records than the file (a long series), whole, cut with
+// a step, and with the later steps appended. temp(time, lat, lon) holds (t * 7 + y * 3 + x) %
+// 1000, salt (a short) the same minus 500, and the times their bounds.
+TEST_F(SubsetWriterTest, RecordsGoOutInGroupsWithTheSourcesValues) {
+    struct Case {
+        const char* name;
+        std::size_t steps, lats, lons;
+    };
+    for (const Case& c :
+         {Case{"large records", 3, 1030, 1024}, Case{"long series", 2500, 20, 25}}) {
+        SCOPED_TRACE(c.name);
+        NcBuilder nc(dir.file(std::string(c.name) + ".nc"));
+        nc.unlimitedDim("time", c.steps);
+        nc.dim("lat", c.lats);
+        nc.dim("lon", c.lons);
+        nc.dim("bnds", 2);
+        std::vector<double> time, bounds, lat, lon, temp, salt;
+        for (std::size_t t = 0; t < c.steps; ++t) {
+            time.push_back(static_cast<double>(t) + 0.5);
+            bounds.insert(bounds.end(), {static_cast<double>(t), static_cast<double>(t + 1)});
+            for (std::size_t y = 0; y < c.lats; ++y)
+                for (std::size_t x = 0; x < c.lons; ++x) {
+                    temp.push_back(static_cast<double>((t * 7 + y * 3 + x) % 1000));
+                    salt.push_back(temp.back() - 500);
+                }
+        }
+        for (std::size_t y = 0; y < c.lats; ++y)
+            lat.push_back(-60 + 100.0 * static_cast<double>(y) / static_cast<double>(c.lats));
+        for (std::size_t x = 0; x < c.lons; ++x)
+            lon.push_back(300.0 * static_cast<double>(x) / static_cast<double>(c.lons));
+        nc.var("time", NC_DOUBLE, {"time"})
+            .att("units", "days since 2000-01-01")
+            .att("bounds", "time_bnds")
+            .values(time);
+        nc.var("time_bnds", NC_DOUBLE, {"time", "bnds"}).values(bounds);
+        nc.var("lat", NC_DOUBLE, {"lat"}).att("units", "degrees_north").values(lat);
+        nc.var("lon", NC_DOUBLE, {"lon"}).att("units", "degrees_east").values(lon);
+        nc.var("temp", NC_FLOAT, {"time", "lat", "lon"}).values(temp);
+        nc.var("salt", NC_SHORT, {"time", "lat", "lon"}).values(salt);
+        const std::string source = nc.write();
+        load(source);
+        const NcRead src(source);
+        // The file at path holds the source's steps first, first + step, ... in its records.
+        const auto expectSteps = [&](const std::string& path, std::size_t first, std::size_t step) {
+            const NcRead r(path);
+            std::size_t records = 0;
+            nc_inq_dimlen(r.id(), 0, &records);
+            ASSERT_GE(records, 1u);
+            const std::size_t n = records;
+            EXPECT_EQ(r.values("time"), src.values("time", {first}, {n}, {std::ptrdiff_t(step)}));
+            EXPECT_EQ(r.values("time_bnds"),
+                      src.values("time_bnds", {first, 0}, {n, 2}, {std::ptrdiff_t(step), 1}));
+            for (const char* v : {"temp", "salt"})
+                EXPECT_TRUE(r.values(v) == src.values(v, {first, 0, 0}, {n, c.lats, c.lons},
+                                                      {std::ptrdiff_t(step), 1, 1}))
+                    << v;
+            EXPECT_EQ(r.values("lat"), src.values("lat"));
+        };
+
+        // Whole, then every second step from the second on.
+        pick({"temp", "salt"});
+        wholeRows();
+        const std::string out = dir.file("out.nc");
+        ASSERT_EQ(save(out), 1) << testing::PrintToString(messages());
+        expectSteps(out, 0, 1);
+        row(1, 2, static_cast<Long>(c.steps), 2);
+        ASSERT_EQ(save(out), 1) << testing::PrintToString(messages());
+        expectSteps(out, 1, 2);
+
+        // The first steps saved, the others appended to them.
+        const Long half = static_cast<Long>(c.steps / 2);
+        const std::string appended = dir.file("appended.nc");
+        ASSERT_EQ(createSteps(appended, {"temp", "salt"}, 1, half), 1);
+        ASSERT_EQ(appendSteps(appended, {"temp", "salt"}, half + 1, static_cast<Long>(c.steps)), 1)
+            << testing::PrintToString(messages());
+        expectSteps(appended, 0, 1);
+        ReleaseKelvad();
+    }
+}

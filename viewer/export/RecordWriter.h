@@ -1,0 +1,67 @@
+#pragma once
+// The record variables of a file being written, record after record. A classic file lays its
+// record variables out by record: each record holds the values of every record variable at one
+// step, in the order of their definition. Written a variable at a time over all its records, each
+// block of the file's buffer would be written once per variable and read back in between. Here
+// the records go in groups: each variable's share of a group is read first, one strided read of
+// a bounded number of values, then the group is written record after record, each record's
+// variables in the file's order, so that every block is written once.
+#include "runtime/Types.h"
+#include "runtime/VArray.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+class IKelvad;
+class NcOut;
+
+// Records taken from evenly spaced steps of a source: length records from record (0-based,
+// counted from the first record written) on, from source step source (1-based) at step.
+struct RecordRun {
+    std::size_t record = 0;
+    Long source = 1, length = 0, step = 1;
+};
+
+// Whether variable var of out lies over its records (its first dimension is the unlimited one).
+bool OverRecords(const NcOut& out, int var);
+
+class RecordWriter {
+public:
+    // Writes into out from record first of the file on; the cuts take their records from the
+    // source steps of runs.
+    RecordWriter(NcOut& out, std::size_t first, std::vector<RecordRun> runs);
+    ~RecordWriter();
+    RecordWriter(const RecordWriter&) = delete;
+    RecordWriter& operator=(const RecordWriter&) = delete;
+
+    // Variable var of the file takes the cut start/count/stride (1-based, of the source) of
+    // variable v of the slot, whose first dimension goes along the records (its entries are
+    // the runs'); outStart: where the cut lies along the other dimensions of var. A type the
+    // file cannot take gets its message (naming who) and no values, as CopyCut gives them.
+    void Cut(IKelvad& nc, Long v, Long slot, const VArray<Long>& start, const VArray<Long>& count,
+             const VArray<Long>& stride, int var, const std::vector<std::size_t>& outStart,
+             const std::string& who);
+    // Variable var takes values, perRecord of them in each record from the first written on;
+    // netCDF converts them to its type.
+    void Values(int var, std::vector<double> values, std::size_t perRecord);
+    // Variable var takes the same bytes (one record of its values, in its own type) in each of
+    // records records; or the same values, which netCDF converts to its type.
+    void Same(int var, std::vector<unsigned char> record, std::size_t records);
+    void Same(int var, std::vector<double> record, std::size_t records);
+
+    // Writes every variable given, record after record. Throws NcFailure or ReadFailure.
+    void Write();
+
+    struct Part;
+
+private:
+    void same(int var, std::vector<unsigned char> bytes, std::vector<double> values,
+              std::size_t records);
+
+    NcOut& out_;
+    std::size_t first_;
+    std::vector<RecordRun> runs_;
+    std::vector<std::unique_ptr<Part>> parts_;
+};
