@@ -19,8 +19,19 @@
 // write calls are given beside the file's size (from /proc/self/io where there is one): its copy
 // of the file and the new records come to the file's size, anything beyond is netCDF writing back
 // what the file held already.
+//
+// The cmip case saves a field laid out as CMIP writes its monthly ones: tas(time, lat, lon) of
+// 1,980 months (1850-2014) on a 96 x 192 grid, floats with a _FillValue of 1e20, over the
+// unlimited time axis (days since 1850-01-01 on the noleap calendar) with time_bnds, lat_bnds
+// and lon_bnds over "bnds" and the scalar "height" its coordinates attribute names; some 146 MB,
+// stored uncompressed like the other sources. Its save is timed whole beside nccopy of the file
+// and nc_get_var_float of the field. Every save case also gives the bytes the save handed to
+// write calls beside the saved file's size, and the bytes it had from read calls (the source's
+// and any of the new file read back) beside the source's size, from /proc/self/io where there
+// is one, and nccopy's written bytes beside its file's: a save that writes a part of its file
+// more than once, or reads it back, shows there above 1.
 // Usage: subset_bench [folder] [repeats]
-//        [etopo5|levitus|monthly|hourly|stations|append: only that one]
+//        [etopo5|levitus|monthly|hourly|stations|cmip|append: only that one]
 #include "bench/BenchFields.h"
 #include "bench/BenchSupport.h"
 
@@ -35,6 +46,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -103,13 +115,62 @@ void setRows(const Shape& s, std::size_t first, std::size_t last) {
     }
 }
 
+// The bytes this process has handed to write calls (wchar), has had from read calls (rchar) and
+// has dirtied for storage (write_bytes) so far, from /proc/self/io; -1 where it cannot be read.
+struct IoCounts {
+    double handed = -1, read = -1, stored = -1;
+};
+
+IoCounts ioCounts() {
+    IoCounts c;
+    std::FILE* f = std::fopen("/proc/self/io", "r");
+    if (f == nullptr) return c;
+    char key[64] = {};
+    unsigned long long value = 0;
+    while (std::fscanf(f, " %63[^:]: %llu", key, &value) == 2) {
+        if (std::strcmp(key, "wchar") == 0) c.handed = static_cast<double>(value);
+        if (std::strcmp(key, "rchar") == 0) c.read = static_cast<double>(value);
+        if (std::strcmp(key, "write_bytes") == 0) c.stored = static_cast<double>(value);
+    }
+    std::fclose(f);
+    return c;
+}
+
+// A run's time and the bytes it moved; over several runs, the least of each.
+struct Measured {
+    double ms = 1e30;
+    IoCounts io{1e30, 1e30, 1e30};
+    void keep(const Measured& m) {
+        ms = std::min(ms, m.ms);
+        io.handed = std::min(io.handed, m.io.handed);
+        io.read = std::min(io.read, m.io.read);
+        io.stored = std::min(io.stored, m.io.stored);
+    }
+};
+
+// One run of f: its time and the bytes it moved (-1 each where /proc/self/io cannot be read).
+template <class F> Measured measure(F&& f) {
+    const IoCounts before = ioCounts();
+    const auto t0 = bench::Clock::now();
+    f();
+    Measured m;
+    m.ms = std::chrono::duration<double, std::milli>(bench::Clock::now() - t0).count();
+    const IoCounts after = ioCounts();
+    auto moved = [](double from, double to) { return from < 0 || to < 0 ? -1 : to - from; };
+    m.io = {moved(before.handed, after.handed), moved(before.read, after.read),
+            moved(before.stored, after.stored)};
+    return m;
+}
+
 double peakMb() {
     struct rusage u {};
     getrusage(RUSAGE_SELF, &u);
     return static_cast<double>(u.ru_maxrss) / 1024;
 }
 
-void run(const std::string& folder, int repeats, const Shape& s) {
+using SourceWriter = bool (*)(const std::string& path, const Shape& s);
+
+void run(const std::string& folder, int repeats, const Shape& s, SourceWriter write = writeSource) {
     const std::string source = folder + "/subset_bench_source.nc";
     const std::string saved = folder + "/subset_bench_saved.nc";
     const std::string copied = folder + "/subset_bench_copied.nc";
@@ -118,7 +179,7 @@ void run(const std::string& folder, int repeats, const Shape& s) {
         std::printf(" %s=%zu", name, len);
     std::printf("\n");
     const Cleared cleared{{source, saved, copied}};
-    if (!writeSource(source, s)) return;
+    if (!write(source, s)) return;
 
     std::unique_ptr<IKelvad> nc(CreateKelvad());
     if (!bench::load(*nc, source)) return;
@@ -131,13 +192,15 @@ void run(const std::string& folder, int repeats, const Shape& s) {
 
     const double before = peakMb();
     Long written = 1;
-    const double ms =
-        bench::bestMs(repeats, [&] { written = std::min(written, CreateNc(saved, sd)); });
+    Measured save;
+    for (int r = 0; r < repeats; ++r)
+        save.keep(measure([&] { written = std::min(written, CreateNc(saved, sd)); }));
     const double grown = peakMb() - before;
     if (written != 1) {
         std::printf("%-34s failed\n", "subset save, whole field");
         return;
     }
+    const double ms = save.ms;
     std::printf("%-34s %9.2f ms  %7.1f MB/s\n", "subset save, whole field", ms,
                 bytes / 1e6 / (ms / 1000));
     if (sd.nTimeSub > 0)
@@ -145,6 +208,19 @@ void run(const std::string& folder, int repeats, const Shape& s) {
                     ms * 1000 / static_cast<double>(sd.nTimeSub), static_cast<long>(sd.nTimeSub));
     std::printf("%-34s %9.1f MB (the field: %.1f MB)\n", "peak memory grown by the save", grown,
                 bytes / 1e6);
+    const double fileMb = static_cast<double>(std::filesystem::file_size(saved)) / 1e6;
+    const double sourceMb = static_cast<double>(std::filesystem::file_size(source)) / 1e6;
+    if (save.io.handed >= 0) {
+        std::printf("%-34s %9.2f MB (dirtied for storage: %.2f MB)\n", "written by the save",
+                    save.io.handed / 1e6, save.io.stored / 1e6);
+        std::printf("%-34s %9.2f MB\n", "the saved file", fileMb);
+        std::printf("%-34s %9.2f\n", "written / file", save.io.handed / 1e6 / fileMb);
+        std::printf("%-34s %9.2f MB (the source: %.2f MB)\n", "read by the save",
+                    save.io.read / 1e6, sourceMb);
+        std::printf("%-34s %9.2f\n", "read / source", save.io.read / 1e6 / sourceMb);
+    } else {
+        std::printf("%-34s not available (the file: %.2f MB)\n", "written by the save", fileMb);
+    }
     const double readRefMs =
         readMs(source, s.variable, static_cast<std::size_t>(sd.valueCount()), repeats);
     std::printf("%-34s %9.2f ms\n", "nc_get_var_float, the same field", readRefMs);
@@ -152,34 +228,24 @@ void run(const std::string& folder, int repeats, const Shape& s) {
     if (haveNccopy()) {
         const std::string command =
             "nccopy -k classic -v " + variableList(source) + " '" + source + "' '" + copied + "'";
-        const double copyMs = bench::bestMs(repeats, [&] {
-            if (std::system(command.c_str()) != 0) std::fprintf(stderr, "nccopy failed\n");
-        });
-        std::printf("%-34s %9.2f ms\n", "nccopy, the same window", copyMs);
-        std::printf("%-34s %9.2f (at most 1.5)\n", "save / nccopy", ms / copyMs);
+        // nccopy's bytes are this process's once it has waited for nccopy: a child's count
+        // joins its parent's when it is reaped.
+        Measured copy;
+        for (int r = 0; r < repeats; ++r)
+            copy.keep(measure([&] {
+                if (std::system(command.c_str()) != 0) std::fprintf(stderr, "nccopy failed\n");
+            }));
+        std::printf("%-34s %9.2f ms\n", "nccopy, the same window", copy.ms);
+        std::printf("%-34s %9.2f (at most 1.5)\n", "save / nccopy", ms / copy.ms);
+        if (copy.io.handed >= 0) {
+            const double copyMb = static_cast<double>(std::filesystem::file_size(copied)) / 1e6;
+            std::printf("%-34s %9.2f MB (its file: %.2f MB; read: %.2f MB)\n", "written by nccopy",
+                        copy.io.handed / 1e6, copyMb, copy.io.read / 1e6);
+            std::printf("%-34s %9.2f\n", "nccopy's written / file", copy.io.handed / 1e6 / copyMb);
+        }
     } else {
         std::printf("%-34s not available\n", "nccopy, the same window");
     }
-}
-
-// The bytes this process has handed to write calls (wchar) and has dirtied for storage
-// (write_bytes) so far, from /proc/self/io; -1 where it cannot be read.
-struct IoCounts {
-    double handed = -1, stored = -1;
-};
-
-IoCounts ioCounts() {
-    IoCounts c;
-    std::FILE* f = std::fopen("/proc/self/io", "r");
-    if (f == nullptr) return c;
-    char key[64] = {};
-    unsigned long long value = 0;
-    while (std::fscanf(f, " %63[^:]: %llu", key, &value) == 2) {
-        if (std::strcmp(key, "wchar") == 0) c.handed = static_cast<double>(value);
-        if (std::strcmp(key, "write_bytes") == 0) c.stored = static_cast<double>(value);
-    }
-    std::fclose(f);
-    return c;
 }
 
 // The append's source: s's grid and time axis (time, lat, lon) with two fields over them, "sst"
@@ -237,6 +303,128 @@ bool writeAppendSource(const std::string& path, const Shape& s) {
     return check(nc_close(ncid), "close");
 }
 
+// A source laid out as CMIP writes a monthly field of s's shape (time, lat, lon): dimensions
+// time (unlimited), lat, lon and bnds; double time with its bounds in days since 1850-01-01 on
+// the noleap calendar, mid-month times between the months' first days; double lat and lon with
+// their bounds, cells of s.spacing degrees; the scalar height of 2 m that the field's coordinates
+// attribute names; and the field as floats in K with a _FillValue and missing_value of 1e20, one
+// month at a time. Stored uncompressed, like the other sources.
+bool writeCmipSource(const std::string& path, const Shape& s) {
+    int ncid = -1;
+    if (!check(nc_create(path.c_str(), NC_CLOBBER | NC_64BIT_OFFSET, &ncid), "create"))
+        return false;
+    nc_set_fill(ncid, NC_NOFILL, nullptr);
+    const std::size_t steps = s.dims[0].second, lats = s.dims[1].second, lons = s.dims[2].second;
+    auto text = [&](int v, const char* name, const std::string& value) {
+        nc_put_att_text(ncid, v, name, value.size(), value.c_str());
+    };
+    int time = -1, lat = -1, lon = -1, bnds = -1;
+    nc_def_dim(ncid, "time", NC_UNLIMITED, &time);
+    nc_def_dim(ncid, "lat", lats, &lat);
+    nc_def_dim(ncid, "lon", lons, &lon);
+    nc_def_dim(ncid, "bnds", 2, &bnds);
+    struct Axis {
+        const char *name, *bounds, *units, *axis, *longName, *standardName;
+        int dim, var = -1, boundsVar = -1;
+    };
+    Axis axes[3] = {{"time", "time_bnds", "days since 1850-01-01", "T", "time", "time", time},
+                    {"lat", "lat_bnds", "degrees_north", "Y", "Latitude", "latitude", lat},
+                    {"lon", "lon_bnds", "degrees_east", "X", "Longitude", "longitude", lon}};
+    for (Axis& a : axes) {
+        const int pair[2] = {a.dim, bnds};
+        nc_def_var(ncid, a.name, NC_DOUBLE, 1, &a.dim, &a.var);
+        nc_def_var(ncid, a.bounds, NC_DOUBLE, 2, pair, &a.boundsVar);
+        text(a.var, "bounds", a.bounds);
+        text(a.var, "units", a.units);
+        if (a.dim == time) text(a.var, "calendar", "noleap");
+        text(a.var, "axis", a.axis);
+        text(a.var, "long_name", a.longName);
+        text(a.var, "standard_name", a.standardName);
+    }
+    int height = -1, tas = -1;
+    nc_def_var(ncid, "height", NC_DOUBLE, 0, nullptr, &height);
+    text(height, "units", "m");
+    text(height, "axis", "Z");
+    text(height, "positive", "up");
+    text(height, "long_name", "height");
+    text(height, "standard_name", "height");
+    const int fieldDims[3] = {time, lat, lon};
+    nc_def_var(ncid, s.variable, NC_FLOAT, 3, fieldDims, &tas);
+    text(tas, "standard_name", "air_temperature");
+    text(tas, "long_name", "Near-Surface Air Temperature");
+    text(tas, "units", "K");
+    text(tas, "cell_methods", "area: time: mean");
+    text(tas, "cell_measures", "area: areacella");
+    text(tas, "coordinates", "height");
+    const float fill = 1e20f;
+    nc_put_att_float(ncid, tas, "_FillValue", NC_FLOAT, 1, &fill);
+    nc_put_att_float(ncid, tas, "missing_value", NC_FLOAT, 1, &fill);
+    text(NC_GLOBAL, "Conventions", "CF-1.7 CMIP-6.2");
+    text(NC_GLOBAL, "activity_id", "CMIP");
+    text(NC_GLOBAL, "experiment_id", "historical");
+    text(NC_GLOBAL, "external_variables", "areacella");
+    text(NC_GLOBAL, "frequency", "mon");
+    text(NC_GLOBAL, "grid_label", "gn");
+    text(NC_GLOBAL, "nominal_resolution", "250 km");
+    text(NC_GLOBAL, "realm", "atmos");
+    text(NC_GLOBAL, "table_id", "Amon");
+    text(NC_GLOBAL, "variable_id", s.variable);
+    if (!check(nc_enddef(ncid), "enddef")) return false;
+
+    // The months of the noleap calendar: their first days, their bounds and their middles.
+    static const int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    std::vector<double> times(steps), timeBounds(2 * steps);
+    double first = 0;
+    for (std::size_t t = 0; t < steps; ++t) {
+        const double last = first + kMonthDays[t % 12];
+        times[t] = (first + last) / 2;
+        timeBounds[2 * t] = first;
+        timeBounds[2 * t + 1] = last;
+        first = last;
+    }
+    auto cells = [&](std::size_t n, double from, std::vector<double>& bounds) {
+        std::vector<double> middles(n);
+        bounds.resize(2 * n);
+        for (std::size_t i = 0; i < n; ++i) {
+            bounds[2 * i] = from + static_cast<double>(i) * s.spacing;
+            bounds[2 * i + 1] = bounds[2 * i] + s.spacing;
+            middles[i] = bounds[2 * i] + s.spacing / 2;
+        }
+        return middles;
+    };
+    std::vector<double> latBounds, lonBounds;
+    const std::vector<double> latMiddles = cells(lats, -90, latBounds);
+    const std::vector<double> lonMiddles = cells(lons, 0, lonBounds);
+    const std::vector<double>* values[3][2] = {
+        {&times, &timeBounds}, {&latMiddles, &latBounds}, {&lonMiddles, &lonBounds}};
+    for (int a = 0; a < 3; ++a) {
+        const std::size_t start[2] = {0, 0}, count[2] = {values[a][0]->size(), 2};
+        if (!check(nc_put_vara_double(ncid, axes[a].var, start, count, values[a][0]->data()),
+                   "put") ||
+            !check(nc_put_vara_double(ncid, axes[a].boundsVar, start, count, values[a][1]->data()),
+                   "put"))
+            return false;
+    }
+    const double twoMetres = 2;
+    nc_put_var_double(ncid, height, &twoMetres);
+
+    // Warm at the equator, cold at the poles, a season that turns each year and some noise.
+    const std::size_t plane = lats * lons;
+    std::vector<float> field(plane);
+    for (std::size_t t = 0; t < steps; ++t) {
+        const float season = static_cast<float>(static_cast<int>(t % 12) - 6) * 1.5f;
+        for (std::size_t j = 0; j < lats; ++j) {
+            const float base = 300 - 0.6f * static_cast<float>(std::abs(latMiddles[j]));
+            for (std::size_t i = 0; i < lons; ++i)
+                field[j * lons + i] = base + (latMiddles[j] < 0 ? -season : season) +
+                                      static_cast<float>((i * 7 + j * 3 + t * 13) % 100) / 50;
+        }
+        const std::size_t start[3] = {t, 0, 0}, count[3] = {1, lats, lons};
+        if (!check(nc_put_vara_float(ncid, tas, start, count, field.data()), "put")) return false;
+    }
+    return check(nc_close(ncid), "close");
+}
+
 // The length of the time dimension of the file at path (0 when it cannot be read).
 std::size_t timeLength(const std::string& path) {
     int id = -1, dim = -1;
@@ -275,25 +463,20 @@ void runAppend(const std::string& folder, int repeats, const Shape& s, const cha
     if (SubSetNcDomain(more) != 1) return;
 
     // The file saved before is put back (untimed) before each run: an append changes it.
-    double ms = 1e30;
-    IoCounts written{1e30, 1e30};
+    Measured append;
     for (int r = 0; r < repeats; ++r) {
         std::filesystem::copy_file(made, saved, std::filesystem::copy_options::overwrite_existing);
         SubsetDescription sd = more;
-        const IoCounts before = ioCounts();
-        const auto t0 = bench::Clock::now();
-        const Long appended = AppendNc(saved, sd);
-        const double runMs =
-            std::chrono::duration<double, std::milli>(bench::Clock::now() - t0).count();
-        const IoCounts after = ioCounts();
+        Long appended = 0;
+        const Measured once = measure([&] { appended = AppendNc(saved, sd); });
         if (appended != 1 || timeLength(saved) != steps) {
             std::printf("%-34s failed\n", "time-step append");
             return;
         }
-        ms = std::min(ms, runMs);
-        written.handed = std::min(written.handed, after.handed - before.handed);
-        written.stored = std::min(written.stored, after.stored - before.stored);
+        append.keep(once);
     }
+    const double ms = append.ms;
+    const IoCounts& written = append.io;
     const double fileMb = static_cast<double>(std::filesystem::file_size(saved)) / 1e6;
     std::printf("%-34s %9.2f ms (%zu steps)\n", "time-step append", ms, steps - half);
     if (written.handed >= 0)
@@ -334,6 +517,10 @@ int main(int argc, char** argv) {
                          NC_FLOAT,   1.0,    1.0 / 24};
     for (const Shape* s : {&bench::kEtopo5, &levitus, &monthly, &hourly, &stations})
         if (only.empty() || only == s->name) run(folder, repeats, *s);
+    // 1,980 months of 96 x 192 floats, about 146 MB, on 1.875-degree cells.
+    const Shape cmip{"cmip",    "tas", NC_FLOAT,  {{"time", 1980}, {"lat", 96}, {"lon", 192}},
+                     NC_DOUBLE, 1.875, 365.0 / 12};
+    if (only.empty() || only == cmip.name) run(folder, repeats, cmip, writeCmipSource);
     // A few MB of shorts, the file outgrowing netCDF's first buffer block as the steps come.
     const Shape append{"append", "sst", NC_SHORT, {{"time", 132}, {"lat", 145}, {"lon", 145}},
                        NC_FLOAT, 1.25,  30};
