@@ -8,8 +8,24 @@
 namespace {
 
 constexpr std::size_t kBufferSize = 4 << 20;
-// The largest file OpenForWrite holds whole.
+// The buffer of a file written record after record: a put that lands across two blocks reads
+// and writes both whole, and records of a few megabytes land across them time and again.
+constexpr std::size_t kRecordBuffer = 1 << 20;
+// The largest file held whole.
 constexpr std::uint64_t kWholeFileBuffer = std::uint64_t{32} << 20;
+
+// The library's buffer for a file of size bytes once written (0: not known): a classic file is
+// written back a buffer block at a time, from the block's start, and a write that lands in a
+// block beyond the two the buffer holds writes back the first one whole (a small file's header
+// and every value it had). A file held in one block is written once, at the close.
+std::size_t bufferFor(std::uint64_t size) {
+    if (size > kBufferSize && size <= kWholeFileBuffer) return static_cast<std::size_t>(size);
+    return kBufferSize;
+}
+
+bool holdsWhole(std::uint64_t size) {
+    return size > 0 && size <= bufferFor(size);
+}
 
 } // namespace
 
@@ -54,28 +70,31 @@ std::string NcSource::attName(int var, int a) const {
 
 // ---- NcOut ---------------------------------------------------------------------------------
 
-NcOut NcOut::Create(const std::string& path) {
+NcOut NcOut::Create(const std::string& path, std::uint64_t size, std::uint64_t recordBytes) {
     int id = -1;
     // The library's own buffer is a few kilobytes: a block of values goes out in far fewer
     // calls through a larger one.
     std::size_t buffer = kBufferSize;
+    bool whole = false;
+    if (recordBytes >= static_cast<std::uint64_t>(kSmallRecordBytes)) {
+        buffer = kRecordBuffer;
+    } else if (recordBytes > 0) {
+        buffer = bufferFor(size);
+        whole = holdsWhole(size);
+    }
     NcCheck(nc__create(path.c_str(), NC_CLOBBER, 0, &buffer, &id), "nc_create " + path);
-    return NcOut(id);
+    return NcOut(id, whole);
 }
 
 NcOut NcOut::OpenForWrite(const std::string& path, std::uint64_t size) {
     int id = -1;
-    // A classic file is written back a buffer block at a time, from the block's start: a write
-    // that lands in a block beyond the two it holds writes back the first one whole (a small
-    // file's header and every value it had), and the records of a variable written without
-    // netCDF's fill step over blocks so. A file held in one block is written back once.
-    std::size_t buffer = kBufferSize;
-    if (size > kBufferSize && size <= kWholeFileBuffer) buffer = static_cast<std::size_t>(size);
+    std::size_t buffer = bufferFor(size);
     NcCheck(NcOpenChecked(path, NC_WRITE, &id, nullptr, &buffer), "nc_open " + path);
-    return NcOut(id);
+    return NcOut(id, holdsWhole(size));
 }
 
-NcOut::NcOut(NcOut&& other) noexcept : id_(std::exchange(other.id_, -1)) {}
+NcOut::NcOut(NcOut&& other) noexcept
+    : id_(std::exchange(other.id_, -1)), holdsWhole_(other.holdsWhole_) {}
 
 NcOut::~NcOut() {
     if (id_ >= 0) nc_close(id_);

@@ -52,13 +52,22 @@ private:
     std::string path_;
 };
 
+// Records of fewer bytes than this, all record variables together, are written a variable at a
+// time over a group of records, a put for each record costing more than the blocks written again;
+// a new file of such records is held whole while it is written, where it is small enough. Larger
+// records go record after record.
+inline constexpr std::int64_t kSmallRecordBytes = 4096;
+
 // A netCDF file being written. Every member tests its call's status. An object that goes
 // without Close closes its file without looking at the status: the writer is on its failure
 // exit and throws the file away.
 class NcOut {
 public:
-    // A new classic-format file at path, replacing what is there.
-    static NcOut Create(const std::string& path);
+    // A new classic-format file at path, replacing what is there. size: the file's size once
+    // written, and recordBytes: the bytes of one of its records, when known (0 when not). A
+    // file of small records that small is held whole while it is written.
+    static NcOut Create(const std::string& path, std::uint64_t size = 0,
+                        std::uint64_t recordBytes = 0);
     // An existing file opened for writing, in data mode. size: the file's size once written,
     // when known (0 when not); a file that small is held whole while it is written.
     static NcOut OpenForWrite(const std::string& path, std::uint64_t size = 0);
@@ -69,6 +78,9 @@ public:
     ~NcOut();
 
     int id() const { return id_; }
+    // Whether the whole file is held in the library's buffer while it is written, and goes out
+    // once at the close whatever the order of the writes.
+    bool HoldsWhole() const { return holdsWhole_; }
 
     // A dimension; NC_UNLIMITED as len makes the unlimited one. Returns its id.
     int DefDim(const std::string& name, std::size_t len);
@@ -100,7 +112,8 @@ public:
     void Close();
 
 private:
-    explicit NcOut(int id) : id_(id) {}
+    NcOut(int id, bool holdsWhole) : id_(id), holdsWhole_(holdsWhole) {}
     std::string nameOf(int var) const;
     int id_ = -1;
+    bool holdsWhole_ = false;
 };

@@ -17,17 +17,23 @@
 #include <utility>
 
 // One variable's share of the records: read a group at a time (load), written a record at a
-// time (put), into record `at` of the file.
+// time (put) or a run of records at a time (putRun), into record `at` of the file on.
 struct RecordWriter::Part {
     int var = -1;
     std::size_t records = 0;    // the records it takes, from the first written on
     std::int64_t perRecord = 0; // values of one record read from a source; 0 when held here
+    std::int64_t bytes = 0;     // the bytes of one record of it in the file
     bool fromSource = false;
     virtual ~Part() = default;
     // Records [from, from + n) of the source steps source, source + step, ...
     virtual void load(std::size_t /*from*/, std::size_t /*n*/, Long /*source*/, Long /*step*/) {}
     // Record r (counted from the first written) into record at of the file.
     virtual void put(NcOut& out, std::size_t at, std::size_t r) = 0;
+    // Records r to r + n - 1 into records at on.
+    virtual void putRun(NcOut& out, std::size_t at, std::size_t r, std::size_t n) {
+        for (std::size_t k = 0; k < n; ++k)
+            put(out, at + k, r + k);
+    }
 };
 
 namespace {
@@ -58,8 +64,9 @@ struct RecordBlock {
             count.push_back(shape[d]);
         }
     }
-    RecordBlock& at(std::size_t record) {
+    RecordBlock& at(std::size_t record, std::size_t records = 1) {
         start.front() = record;
+        count.front() = records;
         return *this;
     }
 };
@@ -104,7 +111,16 @@ public:
             CopySlabs(out, var, outStart_, s, c, stride_, read_, values_);
             return;
         }
-        block_.at(at);
+        putRun(out, at, r, 1);
+    }
+
+    void putRun(NcOut& out, std::size_t at, std::size_t r, std::size_t n) override {
+        if (perRecord < 1) return;
+        if (large()) {
+            Part::putRun(out, at, r, n);
+            return;
+        }
+        block_.at(at, n);
         out.PutVara(var, block_.start, block_.count,
                     values_.data() + static_cast<std::ptrdiff_t>(r - first_) * perRecord);
     }
@@ -134,8 +150,9 @@ struct ValuesPart : RecordWriter::Part {
     std::size_t each = 1;
     RecordBlock block;
     explicit ValuesPart(const std::vector<std::size_t>& shape) : block({}, shape) {}
-    void put(NcOut& out, std::size_t at, std::size_t r) override {
-        block.at(at);
+    void put(NcOut& out, std::size_t at, std::size_t r) override { putRun(out, at, r, 1); }
+    void putRun(NcOut& out, std::size_t at, std::size_t r, std::size_t n) override {
+        block.at(at, n);
         out.PutVara(var, block.start, block.count, values.data() + r * each);
     }
 };
@@ -156,6 +173,18 @@ struct SamePart : RecordWriter::Part {
                 "nc_put_vara");
     }
 };
+
+// The bytes of one record of variable var in the file.
+std::int64_t recordBytes(const NcOut& out, int var) {
+    nc_type type = NC_NAT;
+    std::size_t size = 0;
+    NcCheck(nc_inq_vartype(out.id(), var, &type), "nc_inq_vartype");
+    NcCheck(nc_inq_type(out.id(), type, nullptr, &size), "nc_inq_type");
+    std::int64_t n = static_cast<std::int64_t>(size);
+    for (const std::size_t len : recordShape(out, var))
+        n *= static_cast<std::int64_t>(len);
+    return n;
+}
 
 } // namespace
 
@@ -191,6 +220,7 @@ void RecordWriter::Cut(IKelvad& nc, Long v, Long slot, const VArray<Long>& start
             std::make_unique<CutPart<T, decltype(read)>>(start, count, stride, outStart, read);
         part->var = var;
         part->records = records;
+        part->bytes = recordBytes(out_, var);
         parts_.push_back(std::move(part));
     });
     // Text is kept out of the values; the variable stays with its attributes.
@@ -203,6 +233,7 @@ void RecordWriter::Values(int var, std::vector<double> values, std::size_t perRe
     if (perRecord < 1 || values.size() < perRecord) return;
     auto part = std::make_unique<ValuesPart>(recordShape(out_, var));
     part->var = var;
+    part->bytes = recordBytes(out_, var);
     part->records = values.size() / perRecord;
     part->each = perRecord;
     part->values = std::move(values);
@@ -222,6 +253,7 @@ void RecordWriter::same(int var, std::vector<unsigned char> bytes, std::vector<d
     if (records < 1) return;
     auto part = std::make_unique<SamePart>(recordShape(out_, var));
     part->var = var;
+    part->bytes = recordBytes(out_, var);
     part->records = records;
     part->record = std::move(bytes);
     part->values = std::move(values);
@@ -233,11 +265,16 @@ void RecordWriter::Write() {
     std::stable_sort(parts_.begin(), parts_.end(),
                      [](const auto& a, const auto& b) { return a->var < b->var; });
     std::size_t records = 0;
-    std::int64_t widest = 1;
+    std::int64_t widest = 1, recordBytes = 0;
     for (const auto& p : parts_) {
         records = std::max(records, p->records);
+        recordBytes += p->bytes;
         if (p->fromSource) widest = std::max(widest, p->perRecord);
     }
+    // Record after record where the file goes out block by block; a variable at a time over
+    // each group where the file is held whole (it goes out once at the close) or its records
+    // are small.
+    const bool recordAtATime = !out_.HoldsWhole() && recordBytes >= kSmallRecordBytes;
     // As many records in a group as the widest read of a slab holds, and at least one.
     const std::size_t group =
         static_cast<std::size_t>(std::max<std::int64_t>(1, kCutSlabValues / widest));
@@ -265,9 +302,14 @@ void RecordWriter::Write() {
             p->load(r, std::min(n, p->records - r),
                     run->source + static_cast<Long>(r - run->record) * run->step, run->step);
         }
-        for (std::size_t k = r; k < r + n; ++k)
+        if (recordAtATime) {
+            for (std::size_t k = r; k < r + n; ++k)
+                for (const auto& p : parts_)
+                    if (k < p->records) p->put(out_, first_ + k, k);
+        } else {
             for (const auto& p : parts_)
-                if (k < p->records) p->put(out_, first_ + k, k);
+                if (r < p->records) p->putRun(out_, first_ + r, r, std::min(n, p->records - r));
+        }
         r += n;
     }
 }

@@ -221,7 +221,9 @@ void SubsetWriter::write(const std::string& path) {
     }
     std::vector<Written> coords = coordinates();
     takeAlong(coords);
-    NcOut out = NcOut::Create(path);
+    std::uint64_t recordBytes = 0;
+    const std::uint64_t size = sizeOf(coords, recordBytes);
+    NcOut out = NcOut::Create(path, size, recordBytes);
     // Every value of every variable is written below.
     out.NoFill();
     defineDimensions(out);
@@ -325,21 +327,86 @@ std::vector<SubsetWriter::Written> SubsetWriter::coordinates() const {
     return list;
 }
 
+std::size_t SubsetWriter::lengthOf(Long g) const {
+    // The file holds the cut of every dimension of the picks, so each value keeps the
+    // coordinates of its own place.
+    for (Long d = 1; d <= sd_.rank(); ++d)
+        if (sd_.dimIds(d) == g) return static_cast<std::size_t>(std::max<Long>(sd_.countSub(d), 0));
+    return static_cast<std::size_t>(std::max<Long>(sd_.SubsetDims(g + 1).dimeSize, 0));
+}
+
 void SubsetWriter::defineDimensions(NcOut& out) {
     const Long timeD = nc_.TimedId(1);
     for (Long n = 1; n <= static_cast<Long>(sd_.SubsetDims.size()); ++n) {
         const DimRecord& rec = sd_.SubsetDims(n);
         const bool unlimited = rec.dimeUnLimited != 0 || n - 1 == timeD;
-        std::size_t length = static_cast<std::size_t>(rec.dimeSize);
-        // The file holds the cut of every dimension of the picks, so each value keeps the
-        // coordinates of its own place.
-        for (Long d = 1; d <= sd_.rank(); ++d)
-            if (sd_.dimIds(d) == n - 1) length = static_cast<std::size_t>(sd_.countSub(d));
         std::string name = rec.dimeName;
         if (flavour_.boundaryFitted && !unlimited) name = boundaryFittedName(name);
-        const int id = out.DefDim(name, unlimited ? NC_UNLIMITED : length);
+        const int id = out.DefDim(name, unlimited ? NC_UNLIMITED : lengthOf(n - 1));
         if (id != n - 1) message("[" + flavour_.who + "] new_dId <> n - 1");
     }
+}
+
+std::uint64_t SubsetWriter::sizeOf(const std::vector<Written>& coords,
+                                   std::uint64_t& recordBytes) const {
+    const auto bytes = [](nc_type type) -> std::uint64_t {
+        switch (type) {
+        case NC_BYTE:
+        case NC_CHAR:
+            return 1;
+        case NC_SHORT:
+            return 2;
+        case NC_INT:
+        case NC_FLOAT:
+            return 4;
+        default:
+            return 8;
+        }
+    };
+    const Long timeD = nc_.TimedId(1);
+    const auto unlimited = [&](int g) {
+        return sd_.SubsetDims(g + 1).dimeUnLimited != 0 || g == timeD;
+    };
+    std::uint64_t size = 0, record = 0;
+    // Over dimensions of the main dataset, at their lengths in the file.
+    const auto add = [&](const std::vector<int>& dims, nc_type type) {
+        std::uint64_t n = bytes(type), one = n;
+        for (std::size_t k = 0; k < dims.size(); ++k) {
+            n *= lengthOf(dims[k]);
+            if (k > 0) one *= lengthOf(dims[k]);
+        }
+        size += n;
+        if (!dims.empty() && unlimited(dims.front())) record += one;
+    };
+    for (const Written& w : coords)
+        add(dimsOf(w.var, 1), typeOf(w.role, static_cast<nc_type>(nc_.variType(w.var, 1))));
+    for (const PickItem& p : sd_.picks)
+        add(std::vector<int>(sd_.dimIds.data(), sd_.dimIds.data() + sd_.rank()),
+            static_cast<nc_type>(nc_.variType(p.varNumber, p.datasetIndex)));
+    for (const Along& b : along_) {
+        int nd = 0;
+        int dims[NC_MAX_VAR_DIMS] = {};
+        NcCheck(nc_inq_var(sources_[1]->id(), b.src, nullptr, nullptr, &nd, dims, nullptr),
+                "nc_inq_var " + b.name);
+        add(std::vector<int>(dims, dims + nd), b.type);
+    }
+    // Whole, at their lengths in their own sources.
+    for (const WholeVariable& w : whole_) {
+        int nd = 0;
+        int dims[NC_MAX_VAR_DIMS] = {};
+        NcCheck(nc_inq_var(w.source->id(), w.src, nullptr, nullptr, &nd, dims, nullptr),
+                "nc_inq_var " + w.name);
+        std::uint64_t n = bytes(w.type);
+        for (int k = 0; k < nd; ++k) {
+            std::size_t len = 0;
+            NcCheck(nc_inq_dimlen(w.source->id(), dims[k], &len), "nc_inq_dimlen");
+            n *= len;
+        }
+        size += n;
+    }
+    recordBytes = record;
+    // The header, with room to spare.
+    return size + size / 64 + (std::uint64_t{256} << 10);
 }
 
 CellTimeLayout SubsetWriter::cellTimes() const {

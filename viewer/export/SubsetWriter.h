@@ -139,7 +139,12 @@ private:
     };
 
     std::vector<Written> coordinates() const;
+    // The length of dimension g (0-based) in the file, records counted.
+    std::size_t lengthOf(Long g) const;
     void defineDimensions(NcOut& out);
+    // The file's size once written, near enough for its buffer, and the bytes of one of its
+    // records (0 without records).
+    std::uint64_t sizeOf(const std::vector<Written>& coords, std::uint64_t& recordBytes) const;
     void defineCoordinates(NcOut& out, std::vector<Written>& list);
     std::vector<int> definePicks(NcOut& out);
     // What the coordinates and the picks name that the file takes along: their bounds and

@@ -1,0 +1,139 @@
+// The record writer: cuts of a source, values held and repeated records written into a file's
+// records from a given record on, each record from the source step its run gives, whichever way
+// it writes them: record after record (a file written block by block, records of a few
+// kilobytes), a variable at a time over a group (a file held whole, or small records).
+#include "tests/viewer/export/ExportFixture.h"
+
+#include "viewer/export/NcWriter.h"
+#include "viewer/export/RecordWriter.h"
+
+namespace {
+
+class RecordWriterTest : public ExportFixture {};
+
+// temp(time, lat, lon) of the source holds t * 10000 + y * 100 + x, salt (a short) that % 30000.
+double TempOf(std::size_t t, std::size_t y, std::size_t x) {
+    return static_cast<double>(t * 10000 + y * 100 + x);
+}
+
+TEST_F(RecordWriterTest, EveryRecordTakesItsRunsStepWhicheverWayItIsWritten) {
+    struct Case {
+        const char* name;
+        std::size_t lats, lons;
+        // What the file is created with: its size and the bytes of a record (0: not known).
+        std::uint64_t size, recordBytes;
+        bool whole; // the file is held whole
+    };
+    const Case cases[] = {
+        {"record after record", 40, 40, 0, 0, false},
+        {"a variable at a time, the file held whole", 40, 40, 1 << 20, 100, true},
+        {"a variable at a time, small records", 3, 4, 0, 0, false},
+    };
+    constexpr std::size_t kSteps = 8;
+    // Records 0-2 of those written from steps 1, 3 and 5, records 3-4 from steps 2 and 3.
+    const std::vector<RecordRun> runs = {{0, 1, 3, 2}, {3, 2, 2, 1}};
+    const std::vector<std::size_t> steps = {0, 2, 4, 1, 2}; // 0-based source steps by record
+    constexpr std::size_t kFirst = 1;                       // the first record written
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NcBuilder nc(dir.file("source.nc"));
+        nc.unlimitedDim("time", kSteps);
+        nc.dim("lat", c.lats);
+        nc.dim("lon", c.lons);
+        std::vector<double> time, temp, salt;
+        for (std::size_t t = 0; t < kSteps; ++t) {
+            time.push_back(static_cast<double>(t));
+            for (std::size_t y = 0; y < c.lats; ++y)
+                for (std::size_t x = 0; x < c.lons; ++x) {
+                    temp.push_back(TempOf(t, y, x));
+                    salt.push_back(std::fmod(TempOf(t, y, x), 30000));
+                }
+        }
+        nc.var("time", NC_DOUBLE, {"time"}).att("units", "days since 2000-01-01").values(time);
+        nc.var("lat", NC_FLOAT, {"lat"}).values(std::vector<double>(c.lats, 1.0));
+        nc.var("lon", NC_FLOAT, {"lon"}).values(std::vector<double>(c.lons, 1.0));
+        nc.var("temp", NC_FLOAT, {"time", "lat", "lon"}).values(temp);
+        nc.var("salt", NC_SHORT, {"time", "lat", "lon"}).values(salt);
+        load(nc.write());
+        IKelvad& k = *Data.clsNC;
+
+        const std::string path = dir.file("records.nc");
+        const std::size_t records = kFirst + runs.back().record + runs.back().length;
+        {
+            NcOut out = NcOut::Create(path, c.size, c.recordBytes);
+            EXPECT_EQ(out.HoldsWhole(), c.whole);
+            const int recordDim = out.DefDim("time", NC_UNLIMITED);
+            const int lat = out.DefDim("lat", c.lats);
+            const int lon = out.DefDim("lon", c.lons);
+            const int nv = out.DefDim("nv", 2);
+            const int t = out.DefVar("t", NC_DOUBLE, {recordDim});
+            const int tempOut = out.DefVar("temp", NC_FLOAT, {recordDim, lat, lon});
+            const int bounds = out.DefVar("bounds", NC_DOUBLE, {recordDim, nv});
+            const int saltOut = out.DefVar("salt", NC_SHORT, {recordDim, lat, lon});
+            const int flag = out.DefVar("flag", NC_BYTE, {recordDim, lat});
+            const int weight = out.DefVar("weight", NC_DOUBLE, {recordDim, lat});
+            out.NoFill();
+            out.EndDef();
+            // The record before those written holds what was there.
+            const std::vector<double> zeros(c.lats * c.lons, 0.0);
+            for (const int v : {tempOut, saltOut})
+                out.PutVara(v, {0, 0, 0}, {1, c.lats, c.lons}, zeros.data());
+            out.PutVara(t, {0}, {1}, zeros.data());
+            out.PutVara(bounds, {0, 0}, {1, 2}, zeros.data());
+            out.PutVara(flag, {0, 0}, {1, c.lats}, zeros.data());
+            out.PutVara(weight, {0, 0}, {1, c.lats}, zeros.data());
+
+            RecordWriter writer(out, kFirst, runs);
+            VArray<Long> start(1, 3), count(1, 3), stride(1, 3);
+            start(1) = 1, start(2) = 1, start(3) = 1;
+            count(1) = 1, count(2) = static_cast<Long>(c.lats),
+            count(3) = static_cast<Long>(c.lons);
+            stride(1) = 1, stride(2) = 1, stride(3) = 1;
+            const std::vector<std::size_t> at(3, 0);
+            writer.Cut(k, k.variNum("temp", 1), 1, start, count, stride, tempOut, at, "test");
+            writer.Cut(k, k.variNum("salt", 1), 1, start, count, stride, saltOut, at, "test");
+            std::vector<double> times, edges;
+            for (const std::size_t s : steps) {
+                times.push_back(static_cast<double>(s) + 0.5);
+                edges.insert(edges.end(), {static_cast<double>(s), static_cast<double>(s + 1)});
+            }
+            writer.Values(t, times, 1);
+            writer.Values(bounds, edges, 2);
+            writer.Same(flag, std::vector<unsigned char>(c.lats, 7), steps.size());
+            writer.Same(weight, std::vector<double>(c.lats, 0.25), steps.size());
+            writer.Write();
+            out.Close();
+        }
+
+        const NcRead r(path);
+        std::size_t length = 0;
+        nc_inq_dimlen(r.id(), 0, &length);
+        ASSERT_EQ(length, records);
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            SCOPED_TRACE(i);
+            const std::size_t rec = kFirst + i, s = steps[i];
+            EXPECT_EQ(r.values("t", {rec}, {1}, {1}), (std::vector<double>{double(s) + 0.5}));
+            EXPECT_EQ(r.values("bounds", {rec, 0}, {1, 2}, {1, 1}),
+                      (std::vector<double>{double(s), double(s + 1)}));
+            std::vector<double> wantTemp, wantSalt;
+            for (std::size_t y = 0; y < c.lats; ++y)
+                for (std::size_t x = 0; x < c.lons; ++x) {
+                    wantTemp.push_back(TempOf(s, y, x));
+                    wantSalt.push_back(std::fmod(TempOf(s, y, x), 30000));
+                }
+            EXPECT_TRUE(r.values("temp", {rec, 0, 0}, {1, c.lats, c.lons}, {1, 1, 1}) == wantTemp);
+            EXPECT_TRUE(r.values("salt", {rec, 0, 0}, {1, c.lats, c.lons}, {1, 1, 1}) == wantSalt);
+            EXPECT_EQ(r.values("flag", {rec, 0}, {1, c.lats}, {1, 1}),
+                      std::vector<double>(c.lats, 7.0));
+            EXPECT_EQ(r.values("weight", {rec, 0}, {1, c.lats}, {1, 1}),
+                      std::vector<double>(c.lats, 0.25));
+        }
+        // The record before them is left as it was.
+        EXPECT_EQ(r.values("t", {0}, {1}, {1}), std::vector<double>{0.0});
+        EXPECT_TRUE(r.values("temp", {0, 0, 0}, {1, c.lats, c.lons}, {1, 1, 1}) ==
+                    std::vector<double>(c.lats * c.lons, 0.0));
+        ReleaseKelvad();
+    }
+}
+
+} // namespace
