@@ -349,19 +349,9 @@ void SubsetWriter::defineDimensions(NcOut& out) {
 
 std::uint64_t SubsetWriter::sizeOf(const std::vector<Written>& coords,
                                    std::uint64_t& recordBytes) const {
-    const auto bytes = [](nc_type type) -> std::uint64_t {
-        switch (type) {
-        case NC_BYTE:
-        case NC_CHAR:
-            return 1;
-        case NC_SHORT:
-            return 2;
-        case NC_INT:
-        case NC_FLOAT:
-            return 4;
-        default:
-            return 8;
-        }
+    // Every type the file holds is a classic one.
+    const auto bytes = [](nc_type type) {
+        return static_cast<std::uint64_t>(std::max<Long>(NcTypeSize(type), 1));
     };
     const Long timeD = nc_.TimedId(1);
     const auto unlimited = [&](int g) {
