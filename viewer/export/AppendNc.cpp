@@ -141,9 +141,7 @@ public:
         const std::vector<PickItem>& picks = sd_.picks;
         targetIds_.assign(picks.size(), -1);
         for (std::size_t i = 0; i < picks.size(); ++i) {
-            const std::string name = nc_.variName(picks[i].varNumber, picks[i].datasetIndex);
-            for (std::size_t v = 0; v < h_.vars.size(); ++v)
-                if (h_.vars[v].name == name) targetIds_[i] = int(v);
+            targetIds_[i] = varNamed(nc_.variName(picks[i].varNumber, picks[i].datasetIndex));
             if (targetIds_[i] >= 0) ++present;
         }
         if (present != 0 && present != static_cast<Long>(picks.size()))
@@ -317,9 +315,7 @@ private:
         terms_.clear();
         for (const TargetVar& named : h_.vars) {
             for (const std::string& name : FormulaTermNames(named.formulaTerms)) {
-                int target = -1;
-                for (std::size_t v = 0; v < h_.vars.size(); ++v)
-                    if (h_.vars[v].name == name) target = static_cast<int>(v);
+                const int target = varNamed(name);
                 const bool listed = std::any_of(terms_.begin(), terms_.end(),
                                                 [&](const Term& t) { return t.target == target; });
                 if (target < 0 || listed || target == timeVar_ || target == boundsVar_ ||
@@ -344,35 +340,25 @@ private:
             nc_.variNarray(v, 1) != rank || nc_.variType(v, 1) != t.type)
             return false;
         term.source = v;
-        term.start.ReDim(1, rank);
-        term.count.ReDim(1, rank);
-        term.stride.ReDim(1, rank);
+        // The subset's cut where the picks lie over a dimension, else the whole of it, or the
+        // cut the file records of it.
+        WindowOf(nc_, sd_, v, 1, term.start, term.count, term.stride);
         for (Long k = 1; k <= rank; ++k) {
             const int g = t.dims[static_cast<std::size_t>(k - 1)];
             if (nc_.variArrayDimID(v, k, 1) != g) return false;
+            if (g == h_.recordDim) continue;
             const TargetDim& dim = h_.dims[static_cast<std::size_t>(g)];
-            // The subset's cut where the picks lie over the dimension, else the file's record
-            // of it, else the whole dimension.
-            Long start = 1, count = dim.length, step = 1;
-            bool found = false;
-            for (Long d = 1; d <= sd_.rank() && !found; ++d) {
-                if (sd_.dimIds(d) != g) continue;
-                found = true;
-                start = sd_.startSub(d);
-                count = sd_.countSub(d);
-                step = sd_.strideSub(d);
+            const bool picked = std::find(sd_.dimIds.data(), sd_.dimIds.data() + sd_.rank(), g) !=
+                                sd_.dimIds.data() + sd_.rank();
+            if (!picked && dim.recorded.present) {
+                term.start(k) = dim.recorded.start;
+                term.count(k) = dim.length;
+                term.stride(k) = dim.recorded.step;
             }
-            if (!found && dim.recorded.present) {
-                start = dim.recorded.start;
-                step = dim.recorded.step;
-            }
-            const Long length = nc_.dimeSize(g + 1, 1);
-            if (g != h_.recordDim && (count != dim.length || start < 1 || step < 1 ||
-                                      start + int64_t{count - 1} * step > length))
+            if (term.count(k) != dim.length || term.start(k) < 1 || term.stride(k) < 1 ||
+                term.start(k) + int64_t{term.count(k) - 1} * term.stride(k) >
+                    nc_.dimeSize(g + 1, 1))
                 return false;
-            term.start(k) = start;
-            term.count(k) = count;
-            term.stride(k) = step;
         }
         return true;
     }
@@ -384,6 +370,13 @@ private:
         if (recordPos_ < 1) return {};
         const Long d = recordPos_;
         return {{0, sd_.startSub(d), sd_.countSub(d), sd_.strideSub(d)}};
+    }
+
+    // The file's variable of that name; -1 when it has none.
+    int varNamed(const std::string& name) const {
+        for (std::size_t v = 0; v < h_.vars.size(); ++v)
+            if (h_.vars[v].name == name) return static_cast<int>(v);
+        return -1;
     }
 
     // The coordinate variable of the record dimension, else the first one-dimensional variable
@@ -466,9 +459,7 @@ private:
         boundsVar_ = -1;
         const std::string named = targetBoundsName();
         if (named.empty()) return;
-        int var = -1;
-        for (std::size_t v = 0; v < h_.vars.size(); ++v)
-            if (h_.vars[v].name == named) var = static_cast<int>(v);
+        const int var = varNamed(named);
         if (var < 0) return;
         const TargetVar& b = h_.vars[static_cast<std::size_t>(var)];
         const NcSource main(nc_.FName(1));

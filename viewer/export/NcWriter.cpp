@@ -149,32 +149,32 @@ void NcOut::EndDef() {
     NcCheck(nc_enddef(id_), "nc_enddef");
 }
 
+void NcOut::checkPut(int status, const char* call, int var) const {
+    // Named only when it fails: a file's records are put one at a time.
+    if (status != NC_NOERR) NcCheck(status, std::string(call) + " " + nameOf(var));
+}
+
 void NcOut::PutVara(int var, const std::vector<std::size_t>& start,
                     const std::vector<std::size_t>& count, const short* values) {
-    // Named only when it fails: a file's records are put one at a time.
-    const int status = nc_put_vara_short(id_, var, start.data(), count.data(), values);
-    if (status != NC_NOERR) NcCheck(status, "nc_put_vara_short " + nameOf(var));
+    checkPut(nc_put_vara_short(id_, var, start.data(), count.data(), values), "nc_put_vara_short",
+             var);
 }
 
 void NcOut::PutVara(int var, const std::vector<std::size_t>& start,
                     const std::vector<std::size_t>& count, const int* values) {
-    // Named only when it fails: a file's records are put one at a time.
-    const int status = nc_put_vara_int(id_, var, start.data(), count.data(), values);
-    if (status != NC_NOERR) NcCheck(status, "nc_put_vara_int " + nameOf(var));
+    checkPut(nc_put_vara_int(id_, var, start.data(), count.data(), values), "nc_put_vara_int", var);
 }
 
 void NcOut::PutVara(int var, const std::vector<std::size_t>& start,
                     const std::vector<std::size_t>& count, const float* values) {
-    // Named only when it fails: a file's records are put one at a time.
-    const int status = nc_put_vara_float(id_, var, start.data(), count.data(), values);
-    if (status != NC_NOERR) NcCheck(status, "nc_put_vara_float " + nameOf(var));
+    checkPut(nc_put_vara_float(id_, var, start.data(), count.data(), values), "nc_put_vara_float",
+             var);
 }
 
 void NcOut::PutVara(int var, const std::vector<std::size_t>& start,
                     const std::vector<std::size_t>& count, const double* values) {
-    // Named only when it fails: a file's records are put one at a time.
-    const int status = nc_put_vara_double(id_, var, start.data(), count.data(), values);
-    if (status != NC_NOERR) NcCheck(status, "nc_put_vara_double " + nameOf(var));
+    checkPut(nc_put_vara_double(id_, var, start.data(), count.data(), values), "nc_put_vara_double",
+             var);
 }
 
 void NcOut::Close() {

@@ -114,6 +114,8 @@ public:
 private:
     NcOut(int id, bool holdsWhole) : id_(id), holdsWhole_(holdsWhole) {}
     std::string nameOf(int var) const;
+    // NcCheck of a put's status, the call naming var.
+    void checkPut(int status, const char* call, int var) const;
     int id_ = -1;
     bool holdsWhole_ = false;
 };

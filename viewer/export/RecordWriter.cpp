@@ -12,8 +12,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
-#include <type_traits>
 #include <utility>
 
 // One variable's share of the records: read a group at a time (load), written a record at a
@@ -23,7 +21,6 @@ struct RecordWriter::Part {
     std::size_t records = 0;    // the records it takes, from the first written on
     std::int64_t perRecord = 0; // values of one record read from a source; 0 when held here
     std::int64_t bytes = 0;     // the bytes of one record of it in the file
-    bool fromSource = false;
     virtual ~Part() = default;
     // Records [from, from + n) of the source steps source, source + step, ...
     virtual void load(std::size_t /*from*/, std::size_t /*n*/, Long /*source*/, Long /*step*/) {}
@@ -74,14 +71,15 @@ struct RecordBlock {
 // A cut of a source variable, read in its own type T through read.
 template <class T, class Read> class CutPart : public RecordWriter::Part {
 public:
+    // shape: the lengths of the cut along its dimensions after the records.
     CutPart(const VArray<Long>& start, const VArray<Long>& count, const VArray<Long>& stride,
-            const std::vector<std::size_t>& outStart, Read read)
+            const std::vector<std::size_t>& outStart, const std::vector<std::size_t>& shape,
+            Read read)
         : start_(start), count_(count), stride_(stride), outStart_(outStart),
-          read_(std::move(read)), block_(outStart, shapeOf(count)) {
+          read_(std::move(read)), block_(outStart, shape) {
         perRecord = 1;
-        for (const std::size_t c : shapeOf(count))
+        for (const std::size_t c : shape)
             perRecord *= static_cast<std::int64_t>(c);
-        fromSource = true;
         outStart_.resize(count.size(), 0);
     }
 
@@ -102,7 +100,6 @@ public:
     }
 
     void put(NcOut& out, std::size_t at, std::size_t r) override {
-        if (perRecord < 1) return;
         if (large()) {
             VArray<Long> s = start_, c = count_;
             s.data()[0] = firstSource_ + static_cast<Long>(r - first_) * sourceStep_;
@@ -126,12 +123,6 @@ public:
     }
 
 private:
-    static std::vector<std::size_t> shapeOf(const VArray<Long>& count) {
-        std::vector<std::size_t> shape;
-        for (std::size_t d = 1; d < count.size(); ++d)
-            shape.push_back(static_cast<std::size_t>(std::max<Long>(count.data()[d], 0)));
-        return shape;
-    }
     // A record larger than a slab is read and written slab by slab as it is put.
     bool large() const { return perRecord > kCutSlabValues; }
 
@@ -174,14 +165,14 @@ struct SamePart : RecordWriter::Part {
     }
 };
 
-// The bytes of one record of variable var in the file.
-std::int64_t recordBytes(const NcOut& out, int var) {
+// The bytes of one record of variable var in the file, of the lengths shape after the records.
+std::int64_t recordBytes(const NcOut& out, int var, const std::vector<std::size_t>& shape) {
     nc_type type = NC_NAT;
     std::size_t size = 0;
     NcCheck(nc_inq_vartype(out.id(), var, &type), "nc_inq_vartype");
     NcCheck(nc_inq_type(out.id(), type, nullptr, &size), "nc_inq_type");
     std::int64_t n = static_cast<std::int64_t>(size);
-    for (const std::size_t len : recordShape(out, var))
+    for (const std::size_t len : shape)
         n *= static_cast<std::int64_t>(len);
     return n;
 }
@@ -202,6 +193,9 @@ RecordWriter::RecordWriter(NcOut& out, std::size_t first, std::vector<RecordRun>
     : out_(out), first_(first), runs_(std::move(runs)) {
     std::sort(runs_.begin(), runs_.end(),
               [](const RecordRun& a, const RecordRun& b) { return a.record < b.record; });
+    for (const RecordRun& r : runs_)
+        cutRecords_ =
+            std::max(cutRecords_, r.record + static_cast<std::size_t>(std::max<Long>(r.length, 0)));
 }
 
 RecordWriter::~RecordWriter() = default;
@@ -209,18 +203,18 @@ RecordWriter::~RecordWriter() = default;
 void RecordWriter::Cut(IKelvad& nc, Long v, Long slot, const VArray<Long>& start,
                        const VArray<Long>& count, const VArray<Long>& stride, int var,
                        const std::vector<std::size_t>& outStart, const std::string& who) {
-    std::size_t records = 0;
-    for (const RecordRun& r : runs_)
-        records =
-            std::max(records, r.record + static_cast<std::size_t>(std::max<Long>(r.length, 0)));
-    if (records == 0 || count.size() < 1) return;
+    if (cutRecords_ == 0 || count.size() < 1) return;
+    // A record of the cut: its counts after the records'.
+    std::vector<std::size_t> shape;
+    for (std::size_t d = 1; d < count.size(); ++d)
+        shape.push_back(static_cast<std::size_t>(std::max<Long>(count.data()[d], 0)));
     const bool known = WithCutReader(nc, v, slot, [&](auto type, auto read) {
         using T = typename decltype(type)::type;
-        auto part =
-            std::make_unique<CutPart<T, decltype(read)>>(start, count, stride, outStart, read);
+        auto part = std::make_unique<CutPart<T, decltype(read)>>(start, count, stride, outStart,
+                                                                 shape, read);
         part->var = var;
-        part->records = records;
-        part->bytes = recordBytes(out_, var);
+        part->records = cutRecords_;
+        part->bytes = recordBytes(out_, var, shape);
         parts_.push_back(std::move(part));
     });
     // Text is kept out of the values; the variable stays with its attributes.
@@ -231,9 +225,10 @@ void RecordWriter::Cut(IKelvad& nc, Long v, Long slot, const VArray<Long>& start
 
 void RecordWriter::Values(int var, std::vector<double> values, std::size_t perRecord) {
     if (perRecord < 1 || values.size() < perRecord) return;
-    auto part = std::make_unique<ValuesPart>(recordShape(out_, var));
+    const std::vector<std::size_t> shape = recordShape(out_, var);
+    auto part = std::make_unique<ValuesPart>(shape);
     part->var = var;
-    part->bytes = recordBytes(out_, var);
+    part->bytes = recordBytes(out_, var, shape);
     part->records = values.size() / perRecord;
     part->each = perRecord;
     part->values = std::move(values);
@@ -251,9 +246,10 @@ void RecordWriter::Same(int var, std::vector<double> record, std::size_t records
 void RecordWriter::same(int var, std::vector<unsigned char> bytes, std::vector<double> values,
                         std::size_t records) {
     if (records < 1) return;
-    auto part = std::make_unique<SamePart>(recordShape(out_, var));
+    const std::vector<std::size_t> shape = recordShape(out_, var);
+    auto part = std::make_unique<SamePart>(shape);
     part->var = var;
-    part->bytes = recordBytes(out_, var);
+    part->bytes = recordBytes(out_, var, shape);
     part->records = records;
     part->record = std::move(bytes);
     part->values = std::move(values);
@@ -269,7 +265,7 @@ void RecordWriter::Write() {
     for (const auto& p : parts_) {
         records = std::max(records, p->records);
         recordBytes += p->bytes;
-        if (p->fromSource) widest = std::max(widest, p->perRecord);
+        widest = std::max(widest, p->perRecord);
     }
     // Record after record where the file goes out block by block; a variable at a time over
     // each group where the file is held whole (it goes out once at the close) or its records
@@ -297,7 +293,7 @@ void RecordWriter::Write() {
         }
         const std::size_t n = std::min(group, end - r);
         for (const auto& p : parts_) {
-            if (!p->fromSource || r >= p->records) continue;
+            if (p->perRecord < 1 || r >= p->records) continue;
             if (run == nullptr) throw RuntimeError(err::InvalidCall);
             p->load(r, std::min(n, p->records - r),
                     run->source + static_cast<Long>(r - run->record) * run->step, run->step);

@@ -63,5 +63,6 @@ private:
     NcOut& out_;
     std::size_t first_;
     std::vector<RecordRun> runs_;
+    std::size_t cutRecords_ = 0; // the records the runs give
     std::vector<std::unique_ptr<Part>> parts_;
 };

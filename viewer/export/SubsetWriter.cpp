@@ -335,11 +335,14 @@ std::size_t SubsetWriter::lengthOf(Long g) const {
     return static_cast<std::size_t>(std::max<Long>(sd_.SubsetDims(g + 1).dimeSize, 0));
 }
 
+bool SubsetWriter::unlimited(Long g) const {
+    return sd_.SubsetDims(g + 1).dimeUnLimited != 0 || g == nc_.TimedId(1);
+}
+
 void SubsetWriter::defineDimensions(NcOut& out) {
-    const Long timeD = nc_.TimedId(1);
     for (Long n = 1; n <= static_cast<Long>(sd_.SubsetDims.size()); ++n) {
         const DimRecord& rec = sd_.SubsetDims(n);
-        const bool unlimited = rec.dimeUnLimited != 0 || n - 1 == timeD;
+        const bool unlimited = this->unlimited(n - 1);
         std::string name = rec.dimeName;
         if (flavour_.boundaryFitted && !unlimited) name = boundaryFittedName(name);
         const int id = out.DefDim(name, unlimited ? NC_UNLIMITED : lengthOf(n - 1));
@@ -352,10 +355,6 @@ std::uint64_t SubsetWriter::sizeOf(const std::vector<Written>& coords,
     // Every type the file holds is a classic one.
     const auto bytes = [](nc_type type) {
         return static_cast<std::uint64_t>(std::max<Long>(NcTypeSize(type), 1));
-    };
-    const Long timeD = nc_.TimedId(1);
-    const auto unlimited = [&](int g) {
-        return sd_.SubsetDims(g + 1).dimeUnLimited != 0 || g == timeD;
     };
     std::uint64_t size = 0, record = 0;
     // Over dimensions of the main dataset, at their lengths in the file.

@@ -139,8 +139,10 @@ private:
     };
 
     std::vector<Written> coordinates() const;
-    // The length of dimension g (0-based) in the file, records counted.
+    // The length of dimension g (0-based) in the file, records counted; whether it is the
+    // file's record dimension (the source's unlimited one, or the time axis).
     std::size_t lengthOf(Long g) const;
+    bool unlimited(Long g) const;
     void defineDimensions(NcOut& out);
     // The file's size once written, near enough for its buffer, and the bytes of one of its
     // records (0 without records).
