@@ -30,8 +30,18 @@
 // and any of the new file read back) beside the source's size, from /proc/self/io where there
 // is one, and nccopy's written bytes beside its file's: a save that writes a part of its file
 // more than once, or reads it back, shows there above 1.
+//
+// Two saves test how a file goes out: longhourly, 1.5 million hours of 2 x 3 floats (small
+// records in a 48 MB file, larger than what a save holds whole), and reanalysis, 66 steps of 73 x
+// 144 floats (large records in a 2.8 MB file). The appendlong case appends the second half of an
+// hourly series of 2 x 3 floats onto its first, 8,000 onto 8,000 and 32,000 onto 32,000 steps,
+// each beside the save of all its steps whole; the ratio of the two appends' times tells whether
+// an append's cost grows with its steps alone. Every append case gives the save of all its steps
+// beside it. The memory a save takes is its peak resident size over what the process held
+// before it (the peak set back first, where Linux allows).
 // Usage: subset_bench [folder] [repeats]
-//        [etopo5|levitus|monthly|hourly|stations|cmip|append: only that one]
+//        [etopo5|levitus|monthly|hourly|stations|cmip|longhourly|reanalysis|append|appendlong:
+//         only that one]
 #include "bench/BenchFields.h"
 #include "bench/BenchSupport.h"
 
@@ -42,6 +52,7 @@
 #include "viewer/export/ExportHost.h"
 #include "viewer/export/SubsetDescription.h"
 
+#include <malloc.h>
 #include <netcdf.h>
 
 #include <algorithm>
@@ -168,6 +179,45 @@ double peakMb() {
     return static_cast<double>(u.ru_maxrss) / 1024;
 }
 
+// A figure of /proc/self/status in MB (VmRSS, VmHWM); -1 where it cannot be read.
+double statusMb(const char* key) {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (f == nullptr) return -1;
+    char line[256];
+    double mb = -1;
+    const std::size_t n = std::strlen(key);
+    while (std::fgets(line, sizeof line, f) != nullptr)
+        if (std::strncmp(line, key, n) == 0 && line[n] == ':')
+            mb = std::strtod(line + n + 1, nullptr) / 1024;
+    std::fclose(f);
+    return mb;
+}
+
+// The memory a piece of work takes beyond what the process held when it began: its peak
+// resident size over the resident size before, the heap's free pages given back first. The
+// peak is set back to the resident size at the start (Linux's clear_refs), so that an earlier
+// and larger peak hides nothing; where it cannot be, the growth of the process's peak is given,
+// which such an earlier peak hides.
+class MemoryGrowth {
+public:
+    MemoryGrowth() {
+        // What the heap holds free goes back first: pages freed earlier would take what the
+        // work allocates without the resident size growing.
+        malloc_trim(0);
+        std::FILE* f = std::fopen("/proc/self/clear_refs", "w");
+        own_ = f != nullptr && std::fputs("5", f) >= 0;
+        if (f != nullptr) own_ = std::fclose(f) == 0 && own_;
+        before_ = own_ ? statusMb("VmRSS") : peakMb();
+        own_ = own_ && before_ >= 0;
+        if (!own_) before_ = peakMb();
+    }
+    double grown() const { return (own_ ? statusMb("VmHWM") : peakMb()) - before_; }
+
+private:
+    bool own_ = false;
+    double before_ = 0;
+};
+
 using SourceWriter = bool (*)(const std::string& path, const Shape& s);
 
 void run(const std::string& folder, int repeats, const Shape& s, SourceWriter write = writeSource) {
@@ -190,12 +240,12 @@ void run(const std::string& folder, int repeats, const Shape& s, SourceWriter wr
     if (SubSetNcDomain(sd) != 1) return;
     const double bytes = static_cast<double>(sd.valueCount()) * (s.type == NC_SHORT ? 2 : 4);
 
-    const double before = peakMb();
+    const MemoryGrowth memory;
     Long written = 1;
     Measured save;
     for (int r = 0; r < repeats; ++r)
         save.keep(measure([&] { written = std::min(written, CreateNc(saved, sd)); }));
-    const double grown = peakMb() - before;
+    const double grown = memory.grown();
     if (written != 1) {
         std::printf("%-34s failed\n", "subset save, whole field");
         return;
@@ -435,32 +485,36 @@ std::size_t timeLength(const std::string& path) {
     return len;
 }
 
-// The first half of s's time steps of variable saved, the other half appended to that file.
-void runAppend(const std::string& folder, int repeats, const Shape& s, const char* variable,
-               const char* kind) {
+// The first half of s's time steps of variable saved, the other half appended to that file;
+// the append's best time (0 when it failed).
+double runAppend(const std::string& folder, int repeats, const Shape& s, const char* variable,
+                 const char* kind) {
     const std::string source = folder + "/subset_bench_append_source.nc";
     const std::string made = folder + "/subset_bench_append_made.nc";
     const std::string saved = folder + "/subset_bench_saved.nc";
     const std::string copied = folder + "/subset_bench_copied.nc";
+    const std::string whole = folder + "/subset_bench_whole.nc";
     const std::size_t steps = s.dims[0].second, half = steps / 2;
     std::printf("== append-shaped: %s (%s)", variable, kind);
     for (const auto& [name, len] : s.dims)
         std::printf(" %s=%zu", name, len);
     std::printf(", steps %zu-%zu appended to 1-%zu\n", half + 1, steps, half);
-    const Cleared cleared{{source, made, saved, copied}};
-    if (!writeAppendSource(source, s)) return;
+    const Cleared cleared{{source, made, saved, copied, whole}};
+    if (!writeAppendSource(source, s)) return 0;
 
     std::unique_ptr<IKelvad> nc(CreateKelvad());
-    if (!bench::load(*nc, source)) return;
+    if (!bench::load(*nc, source)) return 0;
     bench::pick(nc->variNum(variable, 1), static_cast<Long>(s.dims.size()));
-    SubsetDescription first, more;
+    SubsetDescription first, more, all;
     setRows(s, 1, half);
     if (SubSetNcDomain(first) != 1 || CreateNc(made, first) != 1) {
         std::printf("%-34s failed\n", "subset save, the first steps");
-        return;
+        return 0;
     }
     setRows(s, half + 1, steps);
-    if (SubSetNcDomain(more) != 1) return;
+    if (SubSetNcDomain(more) != 1) return 0;
+    setRows(s, 1, steps);
+    if (SubSetNcDomain(all) != 1) return 0;
 
     // The file saved before is put back (untimed) before each run: an append changes it.
     Measured append;
@@ -471,10 +525,15 @@ void runAppend(const std::string& folder, int repeats, const Shape& s, const cha
         const Measured once = measure([&] { appended = AppendNc(saved, sd); });
         if (appended != 1 || timeLength(saved) != steps) {
             std::printf("%-34s failed\n", "time-step append");
-            return;
+            return 0;
         }
         append.keep(once);
     }
+    // What the append is held against: the save of every step whole, in one file.
+    Measured created;
+    Long made1 = 1;
+    for (int r = 0; r < repeats; ++r)
+        created.keep(measure([&] { made1 = std::min(made1, CreateNc(whole, all)); }));
     const double ms = append.ms;
     const IoCounts& written = append.io;
     const double fileMb = static_cast<double>(std::filesystem::file_size(saved)) / 1e6;
@@ -484,6 +543,12 @@ void runAppend(const std::string& folder, int repeats, const Shape& s, const cha
                     "written by the append", written.handed / 1e6, fileMb, written.stored / 1e6);
     else
         std::printf("%-34s not available (the file: %.2f MB)\n", "written by the append", fileMb);
+    if (made1 == 1) {
+        std::printf("%-34s %9.2f ms (%zu steps)\n", "subset save of every step", created.ms, steps);
+        std::printf("%-34s %9.2f\n", "append / save of every step", ms / created.ms);
+    } else {
+        std::printf("%-34s failed\n", "subset save of every step");
+    }
     const std::size_t values = steps * s.dims[1].second * s.dims[2].second;
     const double readRefMs = readMs(saved, variable, values, repeats);
     std::printf("%-34s %9.2f ms\n", "nc_get_var_float, appended field", readRefMs);
@@ -498,6 +563,7 @@ void runAppend(const std::string& folder, int repeats, const Shape& s, const cha
     } else {
         std::printf("%-34s not available\n", "nccopy, the appended file");
     }
+    return ms;
 }
 
 } // namespace
@@ -521,12 +587,38 @@ int main(int argc, char** argv) {
     const Shape cmip{"cmip",    "tas", NC_FLOAT,  {{"time", 1980}, {"lat", 96}, {"lon", 192}},
                      NC_DOUBLE, 1.875, 365.0 / 12};
     if (only.empty() || only == cmip.name) run(folder, repeats, cmip, writeCmipSource);
+    // A long hourly series of a few places, small records in a file larger than what a save
+    // holds whole: 1.5 million hours (some 171 years) of 2 x 3 floats, about 48 MB.
+    const Shape longHourly{
+        "longhourly", "temp", NC_FLOAT, {{"time", 1500000}, {"lat", 2}, {"lon", 3}},
+        NC_FLOAT,     1.0,    1.0 / 24};
+    if (only.empty() || only == longHourly.name) run(folder, repeats, longHourly);
+    // Large records in a small file: 66 steps of a 2.5-degree reanalysis grid of 73 x 144
+    // floats, about 2.8 MB.
+    const Shape reanalysis{"reanalysis", "air", NC_FLOAT, {{"time", 66}, {"lat", 73}, {"lon", 144}},
+                           NC_FLOAT,     2.5,   1.0 / 4};
+    if (only.empty() || only == reanalysis.name) run(folder, repeats, reanalysis);
     // A few MB of shorts, the file outgrowing netCDF's first buffer block as the steps come.
     const Shape append{"append", "sst", NC_SHORT, {{"time", 132}, {"lat", 145}, {"lon", 145}},
                        NC_FLOAT, 1.25,  30};
     if (only.empty() || only == append.name) {
         runAppend(folder, repeats, append, "sst", "packed shorts");
         runAppend(folder, repeats, append, "airt", "floats");
+    }
+    // Half of a long hourly series of 2 x 3 floats appended onto its first half, at two
+    // lengths: the append is to cost about what writing its records does, so four times the
+    // steps are to take about four times as long.
+    if (only.empty() || only == "appendlong") {
+        const Shape shortRun{
+            "appendlong", "airt", NC_FLOAT, {{"time", 16000}, {"lat", 2}, {"lon", 3}},
+            NC_FLOAT,     1.0,    1.0 / 24};
+        Shape longRun = shortRun;
+        longRun.dims[0].second = 64000;
+        const double shortMs = runAppend(folder, repeats, shortRun, "airt", "floats");
+        const double longMs = runAppend(folder, repeats, longRun, "airt", "floats");
+        if (shortMs > 0 && longMs > 0)
+            std::printf("%-34s %9.2f (4 x the steps)\n", "append, 32,000 / 8,000 steps",
+                        longMs / shortMs);
     }
     return 0;
 }
