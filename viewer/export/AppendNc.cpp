@@ -421,7 +421,11 @@ private:
         std::vector<double> all(held);
         all.insert(all.end(), stated.begin(), stated.end());
         const double wholeTolerance = WholeTolerance(all);
+        const bool whole = wholeTimes();
+        // The file's times sorted once: each step is looked up, not compared with every record.
+        const TimeIndex heldAt(held);
         times_.clear();
+        times_.reserve(static_cast<std::size_t>(n));
         for (Long i = 1; i <= n; ++i) {
             const std::size_t k = static_cast<std::size_t>(i - 1);
             if (steps.missing(k)) {
@@ -429,23 +433,24 @@ private:
                 continue;
             }
             const Long position = positions[k];
-            const std::string step = "step" + Str(position) + " of the source: " + tv.name + " =";
+            // The step as a refusal names it.
+            const auto step = [&] {
+                return "step" + Str(position) + " of the source: " + tv.name + " =";
+            };
             const double exact = stated[k];
             const double t = asHeld[k];
-            if (wholeTimes() && !WholeTime(exact, wholeTolerance))
+            if (whole && !WholeTime(exact, wholeTolerance))
                 refuse("[AppendNc] The time step " + nc_.DatePicked(position, 1) +
                        " is no whole number in the time units of the target file, whose " +
-                       tv.name + " holds whole numbers only:" + kCrLf + kCrLf + step +
+                       tv.name + " holds whole numbers only:" + kCrLf + kCrLf + step() +
                        TimeValueText(exact) + " " + tv.units + kCrLf + kCrLf +
                        "Nothing was appended.");
-            for (std::size_t r = 0; r < held.size(); ++r) {
-                if (!SameTime(held[r], t, tolerance)) continue;
+            if (const std::size_t r = heldAt.first(t, tolerance); r != TimeIndex::npos)
                 refuse("[AppendNc] The target file holds the time step " +
-                       nc_.DatePicked(position, 1) + " already:" + kCrLf + kCrLf + step +
+                       nc_.DatePicked(position, 1) + " already:" + kCrLf + kCrLf + step() +
                        TimeValueText(t) + " " + tv.units + " (record" +
                        Str(static_cast<Long>(r + 1)) + " of the file)" + kCrLf + kCrLf +
                        "Nothing was appended.");
-            }
             times_.push_back(t);
         }
         stateBounds(offset, scale);
@@ -551,11 +556,16 @@ private:
         for (Long p = 1; p <= nTime; ++p)
             stated[static_cast<std::size_t>(p - 1)] = inFile(offset + source(p) * scale);
         const double tolerance = matchTolerance(timesOf(held), stated);
+        // The source's times sorted once, and its steps without a time in their order.
+        const TimeIndex steps(stated);
+        std::vector<Long> untimed;
+        for (std::size_t p = 0; p < stated.size(); ++p)
+            if (std::isnan(stated[p])) untimed.push_back(static_cast<Long>(p + 1));
         runs_.clear();
         Long hint = 1;
         for (std::size_t r = 0; r < held.size(); ++r) {
-            const Long found = heldMissing_[r] ? missingStep(stated, record.recorded)
-                                               : stepAt(stated, held[r], tolerance, hint);
+            const Long found = heldMissing_[r] ? missingStep(stated, untimed, record.recorded)
+                                               : stepAt(steps, held[r], tolerance, hint);
             if (found == 0)
                 refuse("[AppendNc] The source has no time step for record" +
                        Str(static_cast<Long>(r + 1)) + " of the target file:" + kCrLf + kCrLf +
@@ -588,23 +598,21 @@ private:
         return true;
     }
 
-    // The source step (1-based) whose time, as the file holds it (stated), is t; 0 when none.
-    // Records mostly follow the source's order: the search looks on from hint.
-    static Long stepAt(const std::vector<double>& stated, double t, double tolerance, Long hint) {
-        const Long nTime = static_cast<Long>(stated.size());
-        for (Long k = 0; k < nTime; ++k) {
-            const Long p = (hint - 1 + k) % nTime + 1;
-            if (SameTime(stated[static_cast<std::size_t>(p - 1)], t, tolerance)) return p;
-        }
-        return 0;
+    // The source step (1-based) whose time, as the file holds it (steps), is t; 0 when none.
+    // Of two steps of that time, the first from hint on (going round past the last), where
+    // the records so far lead.
+    static Long stepAt(const TimeIndex& steps, double t, double tolerance, Long hint) {
+        const std::size_t p = steps.firstFrom(t, tolerance, static_cast<std::size_t>(hint - 1));
+        return p == TimeIndex::npos ? 0 : static_cast<Long>(p + 1);
     }
 
-    // The source step of a record whose time is missing: a step without a time, the one the
-    // runs so far (or the cut the file records) lead to, else the next one after the last
-    // record's; 0 when none.
-    Long missingStep(const std::vector<double>& stated, const Recorded& recorded) const {
+    // The source step of a record whose time is missing: a step without a time (untimed, in
+    // their order), the one the runs so far (or the cut the file records) lead to, else the
+    // next one after the last record's; 0 when none.
+    Long missingStep(const std::vector<double>& stated, const std::vector<Long>& untimed,
+                     const Recorded& recorded) const {
         const Long nTime = static_cast<Long>(stated.size());
-        auto untimed = [&](Long p) {
+        auto isUntimed = [&](Long p) {
             return p >= 1 && p <= nTime && std::isnan(stated[static_cast<std::size_t>(p - 1)]);
         };
         Long last = 0, step = recorded.present && recorded.step >= 1 ? recorded.step : 1;
@@ -614,10 +622,9 @@ private:
             if (run.length > 1) step = run.step;
         }
         const Long predicted = last > 0 ? last + step : (recorded.present ? recorded.start : 1);
-        if (untimed(predicted)) return predicted;
-        for (Long p = last + 1; p <= nTime; ++p)
-            if (untimed(p)) return p;
-        return 0;
+        if (isUntimed(predicted)) return predicted;
+        const auto next = std::lower_bound(untimed.begin(), untimed.end(), last + 1);
+        return next == untimed.end() ? 0 : *next;
     }
 
     // The new records of the record variables the append does not write hold their fill, as

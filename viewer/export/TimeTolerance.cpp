@@ -30,6 +30,8 @@ double StepTolerance(std::vector<double> times) {
 }
 
 bool SameTime(double a, double b, double tolerance) {
+    // A time that is no number or infinite is no step: its rounding would take in every time.
+    if (!std::isfinite(a) || !std::isfinite(b)) return false;
     return std::fabs(a - b) <= std::max(tolerance, roundingOf(a, b));
 }
 
@@ -55,4 +57,41 @@ bool AllWholeTimes(const std::vector<double>& times) {
     const double tolerance = WholeTolerance(times);
     return std::all_of(times.begin(), times.end(),
                        [&](double t) { return WholeTime(t, tolerance); });
+}
+
+TimeIndex::TimeIndex(const std::vector<double>& times) : length_(times.size()) {
+    sorted_.reserve(times.size());
+    for (std::size_t k = 0; k < times.size(); ++k)
+        if (std::isfinite(times[k])) sorted_.emplace_back(times[k], k);
+    std::sort(sorted_.begin(), sorted_.end());
+}
+
+template <class F> void TimeIndex::each(double t, double tolerance, F&& f) const {
+    if (!std::isfinite(t)) return;
+    // Every time SameTime can take for t lies within reach: the tolerance, or the rounding of
+    // a pair (4 epsilon of the larger, a hair above |t| for a time that near it), with room for
+    // the rounding of the bounds themselves.
+    const double reach = tolerance + 8 * std::numeric_limits<double>::epsilon() * std::fabs(t);
+    auto k =
+        std::lower_bound(sorted_.begin(), sorted_.end(), std::make_pair(t - reach, std::size_t{0}));
+    for (; k != sorted_.end() && k->first <= t + reach; ++k)
+        if (SameTime(k->first, t, tolerance)) f(k->second);
+}
+
+std::size_t TimeIndex::first(double t, double tolerance) const {
+    std::size_t found = npos;
+    each(t, tolerance, [&](std::size_t k) { found = std::min(found, k); });
+    return found;
+}
+
+std::size_t TimeIndex::firstFrom(double t, double tolerance, std::size_t from) const {
+    std::size_t found = npos, distance = npos;
+    each(t, tolerance, [&](std::size_t k) {
+        const std::size_t d = k >= from ? k - from : k + length_ - from;
+        if (d < distance) {
+            distance = d;
+            found = k;
+        }
+    });
+    return found;
 }

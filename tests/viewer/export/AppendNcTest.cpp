@@ -337,6 +337,71 @@ TEST_F(AppendNcTest, AVariableAppendedAfterStepsHoldsEveryRecord) {
     EXPECT_EQ(fills, 0);
 }
 
+// The file's records given the times held: its time variable written over the records as they
+// stand.
+void HoldTimes(const std::string& path, const Values& held) {
+    int id = -1, time = -1;
+    ASSERT_EQ(nc_open(path.c_str(), NC_WRITE, &id), NC_NOERR);
+    ASSERT_EQ(nc_inq_varid(id, "time", &time), NC_NOERR);
+    const std::size_t start = 0, count = held.size();
+    EXPECT_EQ(nc_put_vara_double(id, time, &start, &count, held.data()), NC_NOERR);
+    ASSERT_EQ(nc_close(id), NC_NOERR);
+}
+
+// Steps 3 to 8 of a six-hourly source (12 to 42 hours, step 7 missing) appended to a file whose
+// records hold the times given, in any order: the first of the steps, in the source's order,
+// that the file holds is refused, named with the first record that holds it, and nothing is
+// written; a time a few units in the last place off a step is that step; a missing time, in the
+// file or in the source, is no step the other holds.
+TEST_F(AppendNcTest, AStepTheFileHoldsIsRefusedWithTheFirstRecordHoldingIt) {
+    const double fill = -999;
+    const std::string source =
+        TimedSource(dir.file("source.nc"), SourcePlaces::Grid, "hours since 2005-07-01",
+                    {0, 6, 12, 18, 24, 30, fill, 42});
+    struct Case {
+        const char* name;
+        Values held;
+        Long step = 0, record = 0; // the step refused and the record named; 0: appended
+    };
+    const double nearly24 = std::nextafter(std::nextafter(24.0, 99.0), 99.0);
+    const Case cases[] = {
+        {"the first of the steps", {0, 6, 12}, 3, 3},
+        {"one in the middle", {0, 6, 30}, 6, 3},
+        {"the last", {42, 0, 6}, 8, 1},
+        {"an ulp or two off", {0, 6, nearly24}, 5, 3},
+        {"after a missing record, held twice", {fill, 6, 18, 18}, 4, 3},
+        {"the first in the source's order, not the file's", {42, 30, 18, 6, 0}, 4, 3},
+        {"the source's missing step against the file's", {0, 6, fill}, 0, 0},
+        {"none of them, unsorted", {6, 0, 36}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(target);
+        loadSource(source);
+        ASSERT_EQ(createSteps(target, {"temp"}, 1, 2), 1) << testing::PrintToString(messages());
+        HoldTimes(target, c.held);
+        const std::string before = readFile(target);
+        ui.boxes.clear();
+        const Long done = appendSteps(target, {"temp"}, 3, 8);
+        if (c.step == 0) {
+            EXPECT_EQ(done, 1) << testing::PrintToString(messages());
+            Values want = c.held;
+            want.insert(want.end(), {12, 18, 24, 30, fill, 42});
+            EXPECT_EQ(NcRead(target).values("time"), want);
+            continue;
+        }
+        EXPECT_EQ(done, -1);
+        const double stated = 6.0 * static_cast<double>(c.step - 1);
+        EXPECT_EQ(messages(),
+                  Strings{"[AppendNc] The target file holds the time step " +
+                          Data.clsNC->DatePicked(c.step, 1) + " already:\r\n\r\nstep" +
+                          Str(c.step) + " of the source: time =" + Str(stated) + " " +
+                          NcRead(target).attText("time", "units") + " (record" + Str(c.record) +
+                          " of the file)\r\n\r\nNothing was appended."});
+        EXPECT_EQ(readFile(target), before);
+    }
+}
+
 // A cell list's times are whole numbers in the file where they are whole: in the source's unit,
 // else in a finer unit from the same origin; else doubles in the source's unit, never rounded.
 TEST(CellTimeLayoutTest, WholeUnitsOrAFinerOne) {
