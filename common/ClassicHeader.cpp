@@ -397,6 +397,43 @@ bool CheckClassicFile(const std::string& path, std::string& message, ClassicLayo
     }
 }
 
+bool ClassicHeaderLayout(const std::string& path, ClassicLayout& layout) {
+    layout = ClassicLayout{};
+    struct stat st {};
+    int fd = -1;
+    if (OpenRegularFile(path, fd, st) != 0) return false;
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{fd};
+    const uint64_t size = static_cast<uint64_t>(st.st_size);
+    std::vector<unsigned char> buf;
+    std::size_t avail =
+        readRange(fd, buf, 0, static_cast<std::size_t>(std::min<uint64_t>(size, kFirstRead)));
+    for (;;) {
+        std::string why;
+        uint64_t needed = 0;
+        // The values may be still to come: the walk holds the header alone to the file's size.
+        switch (CheckClassicHeader(buf.data(), avail, kSaturated, why, &layout, &needed)) {
+        case ClassicHeaderStatus::Valid:
+            return true;
+        case ClassicHeaderStatus::NeedMore:
+            break;
+        default:
+            layout = ClassicLayout{};
+            return false;
+        }
+        const std::size_t want = static_cast<std::size_t>(
+            std::min<uint64_t>(size, std::max<uint64_t>(needed, 2 * uint64_t{avail})));
+        const std::size_t got = want > avail ? readRange(fd, buf, avail, want) : avail;
+        if (got <= avail) { // the file ends inside its header
+            layout = ClassicLayout{};
+            return false;
+        }
+        avail = got;
+    }
+}
+
 int NcOpenChecked(const std::string& path, int mode, int* ncid, ClassicLayout* layout,
                   std::size_t* bufrsize) {
     if (layout != nullptr) *layout = ClassicLayout{};

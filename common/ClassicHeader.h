@@ -59,6 +59,12 @@ ClassicHeaderStatus CheckClassicHeader(const unsigned char* bytes, std::size_t a
 bool CheckClassicFile(const std::string& path, std::string& message,
                       ClassicLayout* layout = nullptr);
 
+// The layout the header of the classic file at path declares, read as CheckClassicFile reads
+// it, whatever values the file holds yet: for a file being written, whose header is out and
+// whose values are still to come. False when the file cannot be read or its header is not a
+// whole and valid classic one.
+bool ClassicHeaderLayout(const std::string& path, ClassicLayout& layout);
+
 // nc_open (nc__open when bufrsize is given) of a URL as it stands and of a local file after
 // CheckClassicFile: NC_NOERR, the library's status, or kNcFileRefused. layout as in
 // CheckClassicFile (cleared for a URL).

@@ -165,9 +165,9 @@ public:
         RecordWriter records(out, steps_ ? static_cast<std::size_t>(recordsBefore_) : 0,
                              recordRuns());
         if (steps_) {
-            records.Values(timeVar_, times_, 1);
+            records.Values(timeVar_, std::span<const double>(times_), 1, {});
             if (boundsVar_ >= 0 && !bounds_.empty())
-                records.Values(boundsVar_, bounds_, boundsVertices_);
+                records.Values(boundsVar_, std::span<const double>(bounds_), boundsVertices_, {});
             for (const Term& t : terms_)
                 records.Cut(nc_, t.source, 1, t.start, t.count, t.stride, t.target,
                             std::vector<std::size_t>(t.count.size(), 0), kWho);

@@ -8,8 +8,10 @@
 namespace {
 
 constexpr std::size_t kBufferSize = 4 << 20;
-// The buffer of a file written record after record: a put that lands across two blocks reads
-// and writes both whole, and records of a few megabytes land across them time and again.
+// The blocks of a file with records too large to be held whole. Its records go out in the
+// order of the file, but the record count goes into the header at the close, which reads back
+// and writes again the first block; and records of a few megabytes land across two blocks time
+// and again, a put that does reading and writing both whole.
 constexpr std::size_t kRecordBuffer = 1 << 20;
 // The largest file held whole.
 constexpr std::uint64_t kWholeFileBuffer = std::uint64_t{32} << 20;
@@ -73,28 +75,29 @@ std::string NcSource::attName(int var, int a) const {
 NcOut NcOut::Create(const std::string& path, std::uint64_t size, std::uint64_t recordBytes) {
     int id = -1;
     // The library's own buffer is a few kilobytes: a block of values goes out in far fewer
-    // calls through a larger one.
+    // calls through a larger one. A file without records goes out in the order of the file.
     std::size_t buffer = kBufferSize;
     bool whole = false;
-    if (recordBytes >= static_cast<std::uint64_t>(kSmallRecordBytes)) {
-        buffer = kRecordBuffer;
-    } else if (recordBytes > 0) {
-        buffer = bufferFor(size);
+    if (recordBytes > 0) {
         whole = holdsWhole(size);
+        buffer = whole ? bufferFor(size) : kRecordBuffer;
     }
     NcCheck(nc__create(path.c_str(), NC_CLOBBER, 0, &buffer, &id), "nc_create " + path);
-    return NcOut(id, whole);
+    return NcOut(id, path, buffer, whole);
 }
 
 NcOut NcOut::OpenForWrite(const std::string& path, std::uint64_t size) {
     int id = -1;
-    std::size_t buffer = bufferFor(size);
+    const bool whole = holdsWhole(size);
+    // A size is known for records appended.
+    std::size_t buffer = whole ? bufferFor(size) : size > 0 ? kRecordBuffer : kBufferSize;
     NcCheck(NcOpenChecked(path, NC_WRITE, &id, nullptr, &buffer), "nc_open " + path);
-    return NcOut(id, holdsWhole(size));
+    return NcOut(id, path, buffer, whole);
 }
 
 NcOut::NcOut(NcOut&& other) noexcept
-    : id_(std::exchange(other.id_, -1)), holdsWhole_(other.holdsWhole_) {}
+    : id_(std::exchange(other.id_, -1)), holdsWhole_(other.holdsWhole_), block_(other.block_),
+      path_(std::move(other.path_)), laid_(other.laid_), layout_(std::move(other.layout_)) {}
 
 NcOut::~NcOut() {
     if (id_ >= 0) nc_close(id_);
@@ -143,6 +146,21 @@ void NcOut::NoFill() {
 
 void NcOut::Redef() {
     NcCheck(nc_redef(id_), "nc_redef");
+    laid_ = Laid::Unread;
+}
+
+const ClassicLayout* NcOut::Layout() {
+    if (laid_ == Laid::Unread) {
+        int format = 0;
+        NcCheck(nc_inq_format(id_, &format), "nc_inq_format");
+        const bool classic = format == NC_FORMAT_CLASSIC || format == NC_FORMAT_64BIT_OFFSET ||
+                             format == NC_FORMAT_CDF5;
+        // The header on disk: a define mode's sync refuses, and says it is in define mode.
+        laid_ = classic && nc_sync(id_) == NC_NOERR && ClassicHeaderLayout(path_, layout_)
+                    ? Laid::Read
+                    : Laid::None;
+    }
+    return laid_ == Laid::Read ? &layout_ : nullptr;
 }
 
 void NcOut::EndDef() {

@@ -3,6 +3,8 @@
 // NcFailure with the library's status, so that every writer has one netCDF failure exit and
 // no status goes unread, the close's included. NcSource opens a dataset read-only beside the
 // viewer's dataset object, for what must be copied exactly (attributes with their types).
+#include "common/ClassicHeader.h"
+
 #include <netcdf.h>
 
 #include <cstddef>
@@ -52,12 +54,6 @@ private:
     std::string path_;
 };
 
-// Records of fewer bytes than this, all record variables together, are written a variable at a
-// time over a group of records, a put for each record costing more than the blocks written again;
-// a new file of such records is held whole while it is written, where it is small enough. Larger
-// records go record after record.
-inline constexpr std::int64_t kSmallRecordBytes = 4096;
-
 // A netCDF file being written. Every member tests its call's status. An object that goes
 // without Close closes its file without looking at the status: the writer is on its failure
 // exit and throws the file away.
@@ -65,7 +61,7 @@ class NcOut {
 public:
     // A new classic-format file at path, replacing what is there. size: the file's size once
     // written, and recordBytes: the bytes of one of its records, when known (0 when not). A
-    // file of small records that small is held whole while it is written.
+    // file with records that small is held whole while it is written.
     static NcOut Create(const std::string& path, std::uint64_t size = 0,
                         std::uint64_t recordBytes = 0);
     // An existing file opened for writing, in data mode. size: the file's size once written,
@@ -81,6 +77,15 @@ public:
     // Whether the whole file is held in the library's buffer while it is written, and goes out
     // once at the close whatever the order of the writes.
     bool HoldsWhole() const { return holdsWhole_; }
+    // The bytes of a block of the library's buffer. A file not held whole goes out a block at a
+    // time: the buffer holds the block written to and, after a write across two blocks, the one
+    // before it; a write further on writes back what it holds, and a block come back to after
+    // that is read back and written again.
+    std::size_t BlockBytes() const { return block_; }
+    // Where the variables of a classic file lie, as its header on disk says; null for a file of
+    // another format, and in define mode. The header goes out for it, with whatever else the
+    // buffer holds then: ask for it before the values are written.
+    const ClassicLayout* Layout();
 
     // A dimension; NC_UNLIMITED as len makes the unlimited one. Returns its id.
     int DefDim(const std::string& name, std::size_t len);
@@ -112,10 +117,15 @@ public:
     void Close();
 
 private:
-    NcOut(int id, bool holdsWhole) : id_(id), holdsWhole_(holdsWhole) {}
+    NcOut(int id, std::string path, std::size_t block, bool holdsWhole)
+        : id_(id), holdsWhole_(holdsWhole), block_(block), path_(std::move(path)) {}
     std::string nameOf(int var) const;
     // NcCheck of a put's status, the call naming var.
     void checkPut(int status, const char* call, int var) const;
     int id_ = -1;
     bool holdsWhole_ = false;
+    std::size_t block_ = 0;
+    std::string path_;
+    enum class Laid { Unread, Read, None } laid_ = Laid::Unread;
+    ClassicLayout layout_;
 };

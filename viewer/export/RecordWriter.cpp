@@ -20,7 +20,6 @@ struct RecordWriter::Part {
     int var = -1;
     std::size_t records = 0;    // the records it takes, from the first written on
     std::int64_t perRecord = 0; // values of one record read from a source; 0 when held here
-    std::int64_t bytes = 0;     // the bytes of one record of it in the file
     virtual ~Part() = default;
     // Records [from, from + n) of the source steps source, source + step, ...
     virtual void load(std::size_t /*from*/, std::size_t /*n*/, Long /*source*/, Long /*step*/) {}
@@ -135,16 +134,26 @@ private:
     Long firstSource_ = 1, sourceStep_ = 1;
 };
 
-// Values held here, the same number in every record.
+// Values held here or by the caller, the same number in every record; those of a run made as
+// the file holds them (held) as it is put, where they are not already.
 struct ValuesPart : RecordWriter::Part {
-    std::vector<double> values;
+    std::vector<double> own;
+    std::span<const double> values;
     std::size_t each = 1;
+    RecordWriter::Held held;
+    std::vector<double> run;
     RecordBlock block;
     explicit ValuesPart(const std::vector<std::size_t>& shape) : block({}, shape) {}
     void put(NcOut& out, std::size_t at, std::size_t r) override { putRun(out, at, r, 1); }
     void putRun(NcOut& out, std::size_t at, std::size_t r, std::size_t n) override {
         block.at(at, n);
-        out.PutVara(var, block.start, block.count, values.data() + r * each);
+        const double* from = values.data() + r * each;
+        if (held) {
+            run.resize(n * each);
+            held(from, run.size(), run.data());
+            from = run.data();
+        }
+        out.PutVara(var, block.start, block.count, from);
     }
 };
 
@@ -165,18 +174,6 @@ struct SamePart : RecordWriter::Part {
     }
 };
 
-// The bytes of one record of variable var in the file, of the lengths shape after the records.
-std::int64_t recordBytes(const NcOut& out, int var, const std::vector<std::size_t>& shape) {
-    nc_type type = NC_NAT;
-    std::size_t size = 0;
-    NcCheck(nc_inq_vartype(out.id(), var, &type), "nc_inq_vartype");
-    NcCheck(nc_inq_type(out.id(), type, nullptr, &size), "nc_inq_type");
-    std::int64_t n = static_cast<std::int64_t>(size);
-    for (const std::size_t len : shape)
-        n *= static_cast<std::int64_t>(len);
-    return n;
-}
-
 } // namespace
 
 bool OverRecords(const NcOut& out, int var) {
@@ -196,6 +193,23 @@ RecordWriter::RecordWriter(NcOut& out, std::size_t first, std::vector<RecordRun>
     for (const RecordRun& r : runs_)
         cutRecords_ =
             std::max(cutRecords_, r.record + static_cast<std::size_t>(std::max<Long>(r.length, 0)));
+    // Where the records of a file that goes out block by block lie, asked before its values
+    // are written.
+    if (out_.HoldsWhole() || out_.BlockBytes() == 0) return;
+    if (const ClassicLayout* layout = out_.Layout()) {
+        std::uint64_t firstAt = 0;
+        bool any = false;
+        for (const ClassicVar& v : layout->vars) {
+            if (!v.record) continue;
+            firstAt = any ? std::min(firstAt, v.begin) : v.begin;
+            any = true;
+        }
+        if (any) {
+            firstRecordAt_ = firstAt;
+            recordBytes_ = layout->recordBytes;
+            block_ = out_.BlockBytes();
+        }
+    }
 }
 
 RecordWriter::~RecordWriter() = default;
@@ -214,7 +228,6 @@ void RecordWriter::Cut(IKelvad& nc, Long v, Long slot, const VArray<Long>& start
                                                                  shape, read);
         part->var = var;
         part->records = cutRecords_;
-        part->bytes = recordBytes(out_, var, shape);
         parts_.push_back(std::move(part));
     });
     // Text is kept out of the values; the variable stays with its attributes.
@@ -225,13 +238,21 @@ void RecordWriter::Cut(IKelvad& nc, Long v, Long slot, const VArray<Long>& start
 
 void RecordWriter::Values(int var, std::vector<double> values, std::size_t perRecord) {
     if (perRecord < 1 || values.size() < perRecord) return;
+    Values(var, std::span<const double>(values), perRecord, {});
+    // A vector's values stay where they are when it moves.
+    static_cast<ValuesPart&>(*parts_.back()).own = std::move(values);
+}
+
+void RecordWriter::Values(int var, std::span<const double> values, std::size_t perRecord,
+                          Held held) {
+    if (perRecord < 1 || values.size() < perRecord) return;
     const std::vector<std::size_t> shape = recordShape(out_, var);
     auto part = std::make_unique<ValuesPart>(shape);
     part->var = var;
-    part->bytes = recordBytes(out_, var, shape);
     part->records = values.size() / perRecord;
     part->each = perRecord;
-    part->values = std::move(values);
+    part->values = values;
+    part->held = std::move(held);
     parts_.push_back(std::move(part));
 }
 
@@ -249,7 +270,6 @@ void RecordWriter::same(int var, std::vector<unsigned char> bytes, std::vector<d
     const std::vector<std::size_t> shape = recordShape(out_, var);
     auto part = std::make_unique<SamePart>(shape);
     part->var = var;
-    part->bytes = recordBytes(out_, var, shape);
     part->records = records;
     part->record = std::move(bytes);
     part->values = std::move(values);
@@ -261,35 +281,28 @@ void RecordWriter::Write() {
     std::stable_sort(parts_.begin(), parts_.end(),
                      [](const auto& a, const auto& b) { return a->var < b->var; });
     std::size_t records = 0;
-    std::int64_t widest = 1, recordBytes = 0;
+    std::int64_t widest = 1;
     for (const auto& p : parts_) {
         records = std::max(records, p->records);
-        recordBytes += p->bytes;
         widest = std::max(widest, p->perRecord);
     }
-    // Record after record where the file goes out block by block; a variable at a time over
-    // each group where the file is held whole (it goes out once at the close) or its records
-    // are small.
-    const bool recordAtATime = !out_.HoldsWhole() && recordBytes >= kSmallRecordBytes;
     // As many records in a group as the widest read of a slab holds, and at least one.
     const std::size_t group =
         static_cast<std::size_t>(std::max<std::int64_t>(1, kCutSlabValues / widest));
+    // The runs in the order of their records, followed as the groups go on.
+    auto next = runs_.begin();
     for (std::size_t r = 0; r < records;) {
         // The run of source steps the group lies in; a group lies in one run.
+        const auto runEnd = [](const RecordRun& run) {
+            return run.record + static_cast<std::size_t>(std::max<Long>(run.length, 0));
+        };
+        while (next != runs_.end() && runEnd(*next) <= r)
+            ++next;
         const RecordRun* run = nullptr;
         std::size_t end = records;
-        for (const RecordRun& candidate : runs_) {
-            const std::size_t runEnd =
-                candidate.record + static_cast<std::size_t>(std::max<Long>(candidate.length, 0));
-            if (candidate.record <= r && r < runEnd) {
-                run = &candidate;
-                end = runEnd;
-                break;
-            }
-            if (candidate.record > r) {
-                end = std::min(end, candidate.record);
-                break;
-            }
+        if (next != runs_.end()) {
+            if (next->record <= r) run = &*next;
+            end = std::min(end, run != nullptr ? runEnd(*next) : next->record);
         }
         const std::size_t n = std::min(group, end - r);
         for (const auto& p : parts_) {
@@ -298,14 +311,30 @@ void RecordWriter::Write() {
             p->load(r, std::min(n, p->records - r),
                     run->source + static_cast<Long>(r - run->record) * run->step, run->step);
         }
-        if (recordAtATime) {
-            for (std::size_t k = r; k < r + n; ++k)
+        put(r, n);
+        r += n;
+    }
+}
+
+void RecordWriter::put(std::size_t r, std::size_t n) {
+    for (std::size_t k = r; k < r + n;) {
+        // The records from k on that go a variable at a time: those that lie in one block.
+        std::size_t m = r + n - k;
+        if (recordBytes_ > 0) {
+            const std::uint64_t at = firstRecordAt_ + (first_ + k) * recordBytes_;
+            const std::uint64_t blockEnd = (at / block_ + 1) * block_;
+            const std::uint64_t within = (blockEnd - at) / recordBytes_;
+            if (within == 0) {
+                // A record across two blocks goes variable after variable, in the file's order.
                 for (const auto& p : parts_)
                     if (k < p->records) p->put(out_, first_ + k, k);
-        } else {
-            for (const auto& p : parts_)
-                if (r < p->records) p->putRun(out_, first_ + r, r, std::min(n, p->records - r));
+                ++k;
+                continue;
+            }
+            m = static_cast<std::size_t>(std::min<std::uint64_t>(m, within));
         }
-        r += n;
+        for (const auto& p : parts_)
+            if (k < p->records) p->putRun(out_, first_ + k, k, std::min(m, p->records - k));
+        k += m;
     }
 }

@@ -1,16 +1,21 @@
 #pragma once
-// The record variables of a file being written, record after record. A classic file lays its
+// The record variables of a file being written, in groups of records. A classic file lays its
 // record variables out by record: each record holds the values of every record variable at one
 // step, in the order of their definition. Written a variable at a time over all its records, each
 // block of the file's buffer would be written once per variable and read back in between. Here
 // the records go in groups: each variable's share of a group is read first, one strided read of
-// a bounded number of values, then the group is written record after record, each record's
-// variables in the file's order, so that every block is written once.
+// a bounded number of values. A file held whole takes the group a variable at a time. A file
+// that goes out block by block takes it in the file's order: the records that lie in one block
+// a variable at a time, a record across two blocks variable after variable, so that the writes
+// never come back to a block written out and every block is written once.
 #include "runtime/Types.h"
 #include "runtime/VArray.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -46,6 +51,10 @@ public:
     // Variable var takes values, perRecord of them in each record from the first written on;
     // netCDF converts them to its type.
     void Values(int var, std::vector<double> values, std::size_t perRecord);
+    // The same from values the caller holds until Write, each group of them put through held
+    // (from, count, into) first: values as the file holds them, made a group at a time.
+    using Held = std::function<void(const double* from, std::size_t count, double* into)>;
+    void Values(int var, std::span<const double> values, std::size_t perRecord, Held held);
     // Variable var takes the same bytes (one record of its values, in its own type) in each of
     // records records; or the same values, which netCDF converts to its type.
     void Same(int var, std::vector<unsigned char> record, std::size_t records);
@@ -59,10 +68,15 @@ public:
 private:
     void same(int var, std::vector<unsigned char> bytes, std::vector<double> values,
               std::size_t records);
+    // Records [r, r + n) loaded into the file.
+    void put(std::size_t r, std::size_t n);
 
     NcOut& out_;
     std::size_t first_;
     std::vector<RecordRun> runs_;
     std::size_t cutRecords_ = 0; // the records the runs give
     std::vector<std::unique_ptr<Part>> parts_;
+    // Where a file that goes out block by block has its first record and how long a record is
+    // (0: the file is held whole, or its layout is not known), and its blocks.
+    std::uint64_t firstRecordAt_ = 0, recordBytes_ = 0, block_ = 0;
 };

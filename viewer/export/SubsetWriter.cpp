@@ -212,6 +212,7 @@ void SubsetWriter::check() {
 }
 
 void SubsetWriter::write(const std::string& path) {
+    boundValues_.clear();
     sources_[1] = std::make_unique<NcSource>(nc_.FName(1));
     timeBounds_ = std::make_unique<TimeBounds>(nc_, *sources_[1]);
     times_ = nc_.nCelldId(1) >= 0 ? cellTimes() : CellTimeLayout{};
@@ -608,8 +609,9 @@ void SubsetWriter::writeAlong(NcOut& out, RecordWriter& records, const Along& b)
                  std::vector<std::size_t>(count.size(), 0));
         return;
     }
-    // The steps saved, as the times are written.
-    const std::vector<double> values = timeBounds_->steps(start(1), count(1), stride(1));
+    // The steps saved, as the times are written; held until the records are.
+    const std::vector<double>& values =
+        boundValues_.emplace_back(timeBounds_->steps(start(1), count(1), stride(1)));
     if (values.empty()) return;
     putTimes(out, records, b.out, {static_cast<std::size_t>(count(1)), timeBounds_->vertices()},
              values.data());
@@ -623,13 +625,21 @@ void SubsetWriter::putTimes(NcOut& out, RecordWriter& records, int var,
     if (n == 0) return;
     const double fill = FillOf(out.id(), var);
     const bool whole = times_.type == NC_INT;
-    std::vector<double> held(times, times + n);
-    for (double& t : held)
-        t = std::isnan(t) ? fill : whole ? static_cast<double>(CLng(t * times_.factor)) : t;
-    if (OverRecords(out, var))
-        records.Values(var, std::move(held), n / count.front());
-    else
-        out.PutVara(var, std::vector<std::size_t>(count.size(), 0), count, held.data());
+    const double factor = times_.factor;
+    const auto held = [fill, whole, factor](const double* from, std::size_t k, double* into) {
+        for (std::size_t i = 0; i < k; ++i) {
+            const double t = from[i];
+            into[i] = std::isnan(t) ? fill : whole ? static_cast<double>(CLng(t * factor)) : t;
+        }
+    };
+    // Over the records, made as the file holds them a group at a time.
+    if (OverRecords(out, var)) {
+        records.Values(var, std::span<const double>(times, n), n / count.front(), held);
+        return;
+    }
+    std::vector<double> values(n);
+    held(times, n, values.data());
+    out.PutVara(var, std::vector<std::size_t>(count.size(), 0), count, values.data());
 }
 
 std::vector<int> SubsetWriter::definePicks(NcOut& out) {

@@ -169,7 +169,8 @@ private:
     // The rules of the attributes of a coordinate; the time's units as the file states them.
     AttCopyRules rulesOf(const Written& w) const;
     std::string timeUnitsText() const;
-    // Times as the file's time axis holds them (times_), NaN written as the fill of var.
+    // Times as the file's time axis holds them (times_), NaN written as the fill of var; times
+    // over the records are read as they are written, and must be held until then.
     void putTimes(NcOut& out, RecordWriter& records, int var, const std::vector<std::size_t>& count,
                   const double* times) const;
     void writeCoordinate(NcOut& out, RecordWriter& records, const Written& w);
@@ -193,6 +194,8 @@ private:
     std::vector<Along> along_;
     std::vector<WholeVariable> whole_;
     FileNames names_;
+    // The time bounds saved, held until the records are written.
+    std::vector<std::vector<double>> boundValues_;
 };
 
 // A subset file at target for the description and its picks, as the flavour writes it, whole or

@@ -1,15 +1,36 @@
 // The record writer: cuts of a source, values held and repeated records written into a file's
 // records from a given record on, each record from the source step its run gives, whichever way
-// it writes them: record after record (a file written block by block, records of a few
-// kilobytes), a variable at a time over a group (a file held whole, or small records).
+// it writes them: a variable at a time over a group (a file held whole, or records within a
+// block of a file that goes out block by block), variable after variable (a record across two
+// blocks). A file too large to be held whole, of records smaller than a block or larger, and a
+// small file of large records are each written once: every block goes out once, but the first,
+// which the record count sends out again at the close of a file not held whole.
 #include "tests/viewer/export/ExportFixture.h"
 
 #include "viewer/export/NcWriter.h"
 #include "viewer/export/RecordWriter.h"
 
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
 namespace {
 
 class RecordWriterTest : public ExportFixture {};
+
+// The bytes this process has handed to write calls so far (/proc/self/io); -1 where that
+// cannot be read.
+double BytesWritten() {
+    std::FILE* f = std::fopen("/proc/self/io", "r");
+    if (f == nullptr) return -1;
+    char key[64] = {};
+    unsigned long long value = 0;
+    double written = -1;
+    while (std::fscanf(f, " %63[^:]: %llu", key, &value) == 2)
+        if (std::strcmp(key, "wchar") == 0) written = static_cast<double>(value);
+    std::fclose(f);
+    return written;
+}
 
 // temp(time, lat, lon) of the source holds t * 10000 + y * 100 + x, salt (a short) that % 30000.
 double TempOf(std::size_t t, std::size_t y, std::size_t x) {
@@ -132,6 +153,115 @@ TEST_F(RecordWriterTest, EveryRecordTakesItsRunsStepWhicheverWayItIsWritten) {
         EXPECT_EQ(r.values("t", {0}, {1}, {1}), std::vector<double>{0.0});
         EXPECT_TRUE(r.values("temp", {0, 0, 0}, {1, c.lats, c.lons}, {1, 1, 1}) ==
                     std::vector<double>(c.lats * c.lons, 0.0));
+        ReleaseKelvad();
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RecordWriterTest, EveryBlockGoesOutOnceWhateverTheSizeOfTheRecords) {
+    struct Case {
+        const char* name;
+        std::size_t steps, lats, lons;
+        std::uint64_t size; // the file's size as the writer gives it
+        bool whole;
+    };
+    const Case cases[] = {
+        // Records of 64 bytes (the shorts padded), many across two blocks, in a file claimed
+        // too large to hold.
+        {"small records, a file not held whole", 100000, 3, 3, std::uint64_t{64} << 20, false},
+        // Records of 1.2 MB, each across two blocks or three.
+        {"large records, a file not held whole", 6, 512, 600, std::uint64_t{64} << 20, false},
+        // 66 steps of a 2.5-degree grid, records of 42 kB, in a file of 2.8 MB.
+        {"large records in a small file", 66, 73, 144, std::uint64_t{3} << 20, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NcBuilder nc(dir.file("source.nc"));
+        nc.unlimitedDim("time", c.steps);
+        nc.dim("lat", c.lats);
+        nc.dim("lon", c.lons);
+        std::vector<double> time, temp, salt;
+        for (std::size_t t = 0; t < c.steps; ++t) {
+            time.push_back(static_cast<double>(t) / 24);
+            for (std::size_t k = 0; k < c.lats * c.lons; ++k) {
+                temp.push_back(static_cast<double>((t * 7919 + k * 31) % 100003) / 8);
+                salt.push_back(static_cast<double>((t * 7919 + k * 31) % 30011));
+            }
+        }
+        nc.var("time", NC_DOUBLE, {"time"}).att("units", "days since 2000-01-01").values(time);
+        nc.var("temp", NC_FLOAT, {"time", "lat", "lon"}).values(temp);
+        nc.var("salt", NC_SHORT, {"time", "lat", "lon"}).values(salt);
+        load(nc.write());
+        IKelvad& k = *Data.clsNC;
+
+        // The first half of the records from the odd steps, the second from the steps on from
+        // the second.
+        const std::size_t half = c.steps / 2;
+        const std::vector<RecordRun> runs = {{0, 1, Long(half), 2}, {half, 2, Long(half), 1}};
+        std::vector<std::size_t> steps; // 0-based source step by record
+        for (std::size_t i = 0; i < half; ++i)
+            steps.push_back(2 * i);
+        for (std::size_t i = 0; i < half; ++i)
+            steps.push_back(1 + i);
+        const std::string path = dir.file("records.nc");
+        const double before = BytesWritten();
+        std::size_t block = 0;
+        {
+            const std::uint64_t recordBytes = 8 + 6 * c.lats * c.lons;
+            NcOut out = NcOut::Create(path, c.size, recordBytes);
+            EXPECT_EQ(out.HoldsWhole(), c.whole);
+            block = out.BlockBytes();
+            const int recordDim = out.DefDim("time", NC_UNLIMITED);
+            const int lat = out.DefDim("lat", c.lats);
+            const int lon = out.DefDim("lon", c.lons);
+            const int t = out.DefVar("time", NC_DOUBLE, {recordDim});
+            const int tempOut = out.DefVar("temp", NC_FLOAT, {recordDim, lat, lon});
+            const int saltOut = out.DefVar("salt", NC_SHORT, {recordDim, lat, lon});
+            out.NoFill();
+            out.EndDef();
+            RecordWriter writer(out, 0, runs);
+            VArray<Long> start(1, 3), count(1, 3), stride(1, 3);
+            start(1) = 1, start(2) = 1, start(3) = 1;
+            count(1) = 1, count(2) = Long(c.lats), count(3) = Long(c.lons);
+            stride(1) = 1, stride(2) = 1, stride(3) = 1;
+            for (const auto& [name, var] : {std::pair{"temp", tempOut}, {"salt", saltOut}})
+                writer.Cut(k, k.variNum(name, 1), 1, start, count, stride, var, {0, 0, 0}, "test");
+            std::vector<double> times;
+            for (const std::size_t s : steps)
+                times.push_back(time[s]);
+            writer.Values(t, times, 1);
+            writer.Write();
+            out.Close();
+        }
+        const double written = BytesWritten() - before;
+        const double fileBytes = static_cast<double>(std::filesystem::file_size(path));
+
+        const NcRead r(path);
+        const std::vector<double> times = r.values("time"), got = r.values("temp"),
+                                  gotSalt = r.values("salt");
+        ASSERT_EQ(times.size(), steps.size());
+        const std::size_t place = c.lats * c.lons;
+        const auto same = [&](const std::vector<double>& a, const std::vector<double>& b,
+                              std::size_t i) {
+            return std::equal(a.begin() + std::ptrdiff_t(i * place),
+                              a.begin() + std::ptrdiff_t((i + 1) * place),
+                              b.begin() + std::ptrdiff_t(steps[i] * place),
+                              [](double x, double y) { return x == double(float(y)); });
+        };
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            if (times[i] != time[steps[i]] || !same(got, temp, i) || !same(gotSalt, salt, i)) {
+                ADD_FAILURE() << "record " << i << " is not step " << steps[i] << "'s";
+                break;
+            }
+        }
+        // Beyond the first block, a few kilobytes: the header once more, for the writer to see
+        // where the records lie, and what else the process writes meanwhile.
+        if (before >= 0)
+            EXPECT_LE(written, fileBytes + (c.whole ? 0.0 : double(block)) + 16384)
+                << "of a file of " << fileBytes << " bytes, in blocks of " << block;
         ReleaseKelvad();
     }
 }
