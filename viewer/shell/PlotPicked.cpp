@@ -38,20 +38,28 @@
 
 namespace {
 
-// A renderer of one map, and one of the time loop.
+// A renderer of one map, and one of the time loop; in place of one, the message of three picks
+// the kind draws only one after the other.
 struct OneStep {
     PlotRenderer renderer;
     void (*draw)(Picture& pic);
+    const char* apartText = nullptr;
 };
 struct Timed {
     PlotRenderer renderer;
     Long (*loop)(Picture& pic);
+    const char* apartText = nullptr;
 };
 constexpr OneStep kNoStep{PlotRenderer::None, nullptr};
 constexpr Timed kNoLoop{PlotRenderer::None, nullptr};
-// Three picks a kind draws only one after the other: the scalar, then the pair over it.
-constexpr OneStep kApartStep{PlotRenderer::TripleApart, nullptr};
-constexpr Timed kApartLoop{PlotRenderer::TripleApart, nullptr};
+// Three picks apart in one map: the scalar, then the pair's map over it; or, where that map
+// clears the picture first, the one or the other.
+constexpr OneStep kApartStep{PlotRenderer::TripleApart, nullptr, kTripleApartText};
+constexpr OneStep kApartClearedStep{PlotRenderer::TripleApart, nullptr, kTripleClearedText};
+// Three picks apart in time steps: every step of a time loop clears the picture; a kind without
+// time-stepped maps steps neither.
+constexpr Timed kApartLoop{PlotRenderer::TripleApart, nullptr, kTripleStepsApartText};
+constexpr Timed kApartNoLoop{PlotRenderer::TripleApart, nullptr, kTripleNoStepsText};
 
 // The scalar's cells first, the arrows over them.
 void drawTriplePair(Picture& pic) {
@@ -111,13 +119,14 @@ constexpr std::array<PlotKind, kMapGridKindCount> kPlotKinds = {{
      kApartLoop,
      DrawFeMesh},
     // A GMT grid has no time-stepped maps: mode 3 draws nothing there, and its result is 1.
+    // Its vector map clears the picture before the arrows.
     {kGridGmt,
      {PlotRenderer::GMTScalar, DrawGMTScalar},
      {PlotRenderer::GMTVector, DrawGMTVector},
-     kApartStep,
+     kApartClearedStep,
      kNoLoop,
      kNoLoop,
-     kApartLoop,
+     kApartNoLoop,
      nullptr},
     {kGridFvMesh,
      {PlotRenderer::FvScalar, DrawFvScalar},
@@ -170,12 +179,12 @@ bool tripleWithoutPair(PlotRenderer renderer) {
 // The message of a route that has nothing to draw for its picks. A drawing that does not exist
 // yet ends the plot (false); three picks the kind does not draw together leave the map its
 // colour key and coastline.
-bool goesOnAfterItsMessage(PlotRenderer renderer) {
-    if (renderer == PlotRenderer::NotAvailable) {
+bool goesOnAfterItsMessage(const PlotRoute& route) {
+    if (route.renderer == PlotRenderer::NotAvailable) {
         message(kNotAvailableText);
         return false;
     }
-    if (renderer == PlotRenderer::TripleApart) message(kTripleApartText);
+    if (route.renderer == PlotRenderer::TripleApart) message(route.apartText);
     return true;
 }
 
@@ -189,6 +198,7 @@ PlotRoute ChoosePlotRoute(Long mode, Long gridType, Long pickCount, Long optShow
         const OneStep step = byPickCount(pickCount, row.scalar, row.pair, row.triple, kNoStep);
         route.renderer = step.renderer;
         route.draw = step.draw;
+        route.apartText = step.apartText;
         // The outlines go under whatever the picks draw on a mesh: a scalar, a vector pair, or
         // three picks that draw nothing over them.
         if (optShowMesh == 1 && pickCount >= 1 && pickCount <= 3) {
@@ -201,6 +211,7 @@ PlotRoute ChoosePlotRoute(Long mode, Long gridType, Long pickCount, Long optShow
             byPickCount(pickCount, row.scalarTimed, row.pairTimed, row.tripleTimed, kNoLoop);
         route.renderer = loop.renderer;
         route.loop = loop.loop;
+        route.apartText = loop.apartText;
     }
     return route;
 }
@@ -215,7 +226,7 @@ bool drawSingleStep(Picture& pic) {
     if (tripleWithoutPair(route.renderer)) return false;
     // The outlines first, also under a drawing that is not there yet.
     if (route.outline) route.outline(pic);
-    if (!goesOnAfterItsMessage(route.renderer)) return false;
+    if (!goesOnAfterItsMessage(route)) return false;
     if (route.draw) route.draw(pic);
     return true;
 }
@@ -230,7 +241,7 @@ std::optional<Long> drawTimeStepped(Picture& pic) {
     const PlotRoute route =
         ChoosePlotRoute(3, Data.clsNC->GridType(1), Data.PickCount, Opt.OptShowMesh);
     if (tripleWithoutPair(route.renderer)) return std::nullopt;
-    if (!goesOnAfterItsMessage(route.renderer)) return std::nullopt;
+    if (!goesOnAfterItsMessage(route)) return std::nullopt;
     return route.loop ? route.loop(pic) : 1;
 }
 

@@ -11,8 +11,8 @@
 enum class PlotRenderer {
     None,         // no renderer: nothing drawn, colour key and coastline as usual
     NotAvailable, // the drawing needs a renderer that does not exist yet
-    TripleApart,  // three picks the kind does not draw together: a message, then nothing drawn,
-                  // colour key and coastline as usual
+    TripleApart,  // three picks the kind does not draw together: its message, then nothing
+                  // drawn, colour key and coastline as usual
     TriplePair,   // a scalar and a vector pair on a regular grid: cells, then arrows
     CellScalar,
     GridScalar,
@@ -46,6 +46,7 @@ struct PlotRoute {
     void (*outline)(Picture& pic) = nullptr; // the mesh outlines of feMesh or fvMesh
     void (*draw)(Picture& pic) = nullptr;    // the renderer of mode 1
     Long (*loop)(Picture& pic) = nullptr;    // the renderer of mode 3: the time loop's result
+    const char* apartText = nullptr;         // TripleApart: how the kind draws the picks instead
 };
 
 // The renderer of mode (1 or 3) for gridType and pickCount; the mesh outlines of a mesh in
@@ -60,8 +61,19 @@ Long PlotPicked(Long PlotMode);
 // The plain message given when a pick needs a drawing that does not exist yet.
 inline constexpr const char* kNotAvailableText = "The drawing is not available for this pick";
 
-// The plain message given for three picks on a grid that draws a scalar and a vector pair only
-// one after the other.
+// The plain messages given for three picks on a grid that draws a scalar and a vector pair
+// only one after the other. Where the pair's map draws over the picture:
 inline constexpr const char* kTripleApartText =
     "A scalar with a vector pair is drawn together on a regular grid only: draw the scalar, then "
     "the vector pair over it";
+// Where the pair's map clears the picture first:
+inline constexpr const char* kTripleClearedText =
+    "A scalar with a vector pair is drawn together on a regular grid only: on this grid the "
+    "vector pair clears the map, so draw them one at a time";
+// In time steps, each of which clears the map:
+inline constexpr const char* kTripleStepsApartText =
+    "A scalar with a vector pair is stepped through time together on a regular grid only: each "
+    "step clears the map, so step them one at a time";
+// In time steps on a grid that has none:
+inline constexpr const char* kTripleNoStepsText =
+    "This grid has no time-stepped maps: draw the scalar and the vector pair one at a time";

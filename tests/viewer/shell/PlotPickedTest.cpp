@@ -20,10 +20,15 @@ namespace {
 using Strings = std::vector<std::string>;
 using R = PlotRenderer;
 
+// The renderer of each mode, grid type and pick count; where three picks draw apart, the message
+// the kind gives in its place: on the GMT grid the pair's map clears the picture, and nothing is
+// stepped through time; elsewhere the pair's map draws over the scalar, but every time step
+// clears the picture.
 TEST(PlotRouteTest, RoutesByModeGridTypeAndPickCount) {
     struct Case {
         Long mode, grid, picks;
         R renderer;
+        const char* apartText = nullptr;
     };
     const std::vector<Case> cases = {
         {1, kGridCells, 1, R::CellScalar},
@@ -42,11 +47,11 @@ TEST(PlotRouteTest, RoutesByModeGridTypeAndPickCount) {
         {1, kGridFvMesh, 2, R::FEVector},
         {1, kGridNone, 2, R::None},
         {1, kGridRegular, 3, R::TriplePair},
-        {1, kGridCells, 3, R::TripleApart},
-        {1, kGridBfg, 3, R::TripleApart},
-        {1, kGridFeMesh, 3, R::TripleApart},
-        {1, kGridGmt, 3, R::TripleApart},
-        {1, kGridFvMesh, 3, R::TripleApart},
+        {1, kGridCells, 3, R::TripleApart, kTripleApartText},
+        {1, kGridBfg, 3, R::TripleApart, kTripleApartText},
+        {1, kGridFeMesh, 3, R::TripleApart, kTripleApartText},
+        {1, kGridGmt, 3, R::TripleApart, kTripleClearedText},
+        {1, kGridFvMesh, 3, R::TripleApart, kTripleApartText},
         {1, kGridNone, 3, R::None},
         {1, kGridRegular, 4, R::None},
         {1, kGridRegular, 0, R::None},
@@ -64,11 +69,11 @@ TEST(PlotRouteTest, RoutesByModeGridTypeAndPickCount) {
         {3, kGridFeMesh, 2, R::FEVectorTimed},
         {3, kGridFvMesh, 2, R::FEVectorTimed},
         {3, kGridRegular, 3, R::GridTripleTimed},
-        {3, kGridCells, 3, R::TripleApart},
-        {3, kGridBfg, 3, R::TripleApart},
-        {3, kGridFeMesh, 3, R::TripleApart},
-        {3, kGridGmt, 3, R::TripleApart},
-        {3, kGridFvMesh, 3, R::TripleApart},
+        {3, kGridCells, 3, R::TripleApart, kTripleStepsApartText},
+        {3, kGridBfg, 3, R::TripleApart, kTripleStepsApartText},
+        {3, kGridFeMesh, 3, R::TripleApart, kTripleStepsApartText},
+        {3, kGridGmt, 3, R::TripleApart, kTripleNoStepsText},
+        {3, kGridFvMesh, 3, R::TripleApart, kTripleStepsApartText},
         {3, kGridNone, 3, R::None},
         {3, kGridGmt, 4, R::None},
         {0, kGridRegular, 1, R::None},
@@ -77,6 +82,7 @@ TEST(PlotRouteTest, RoutesByModeGridTypeAndPickCount) {
     for (const Case& c : cases) {
         const PlotRoute route = ChoosePlotRoute(c.mode, c.grid, c.picks, 1);
         EXPECT_EQ(route.renderer, c.renderer) << c.mode << " " << c.grid << " " << c.picks;
+        EXPECT_STREQ(route.apartText, c.apartText) << c.mode << " " << c.grid << " " << c.picks;
     }
 }
 
@@ -343,6 +349,9 @@ TEST_F(PlotPickedTest, APairOnTheGmtGrid) {
 
 // A scalar with a pair is drawn together on the regular grid only: elsewhere the three picks
 // draw nothing but say so, once, and the map still gets the colour key and the coastline.
+// What they say holds for the kind's own maps: the scalar, then the pair's map over it, only
+// where that map leaves the picture as it was; one at a time where it clears it; neither stepped
+// where ">>" steps nothing.
 TEST_F(PlotPickedTest, ThreePicksOffTheRegularGridSayWhyAndKeepKeyAndCoast) {
     struct Case {
         std::string file;
@@ -358,13 +367,30 @@ TEST_F(PlotPickedTest, ThreePicksOffTheRegularGridSayWhyAndKeepKeyAndCoast) {
         ASSERT_GT(Data.clsNC->nTime(1), 1) << c.file;
         for (Long mode : {1, 3}) {
             SCOPED_TRACE(c.file + " mode " + std::to_string(mode));
+            // What the kind's maps do with the scalar, then the pair: the pair's map draws
+            // arrows, and clears the picture first or leaves the scalar under them.
             if (FormColorLoaded()) UnloadFormColor();
             ui.boxes.clear();
+            pick({c.vars[0]});
+            ASSERT_EQ(PlotPicked(1), 0);
+            map().clearRecords();
+            orderBoxes().SetStepText("1");
+            pick({c.vars[1], c.vars[2]});
+            PlotPicked(mode);
+            const bool arrows = count(DrawKind::Line) > 0;
+            const bool cleared = count(DrawKind::Cls) > 0;
+            const char* says = !arrows     ? kTripleNoStepsText
+                               : !cleared  ? kTripleApartText
+                               : mode == 1 ? kTripleClearedText
+                                           : kTripleStepsApartText;
+            ASSERT_TRUE(messages().empty()) << messages()[0];
+
+            if (FormColorLoaded()) UnloadFormColor();
             map().clearRecords();
             orderBoxes().SetStepText("1");
             pick(c.vars);
             EXPECT_EQ(PlotPicked(mode), mode == 1 ? 0 : 1);
-            EXPECT_EQ(messages(), Strings{kTripleApartText});
+            EXPECT_EQ(messages(), Strings{says});
             EXPECT_EQ(data(), 0);
             EXPECT_EQ(count(DrawKind::Line), 0);
             ASSERT_FALSE(map().records().empty());
@@ -393,7 +419,7 @@ TEST_F(PlotPickedTest, TheOrderWindowSaysItOncePerDrawAndPerAnimation) {
     EXPECT_EQ(map().records().back().kind, DrawKind::Polyline);
     ui.boxes.clear();
     order().Command6_Click(1);
-    EXPECT_EQ(messages(), Strings{kTripleApartText});
+    EXPECT_EQ(messages(), Strings{kTripleStepsApartText});
     EXPECT_EQ(Data.CurTimeStep, 1);
     EXPECT_EQ(map().records().back().kind, DrawKind::Polyline);
     EXPECT_TRUE(keyShown());

@@ -68,6 +68,7 @@ TEST(PlotRoutesTest, EveryRouteRunsTheDrawingOfItsRenderer) {
                 EXPECT_EQ(route.outline == DrawFeMesh, route.feMesh) << at;
                 EXPECT_EQ(route.outline != nullptr, route.feMesh || route.fvMesh) << at;
                 // No drawing at all, or a message in place of one.
+                EXPECT_EQ(route.apartText != nullptr, route.renderer == Route::TripleApart) << at;
                 if (route.renderer == Route::None || route.renderer == Route::TripleApart) {
                     EXPECT_EQ(route.draw, nullptr) << at;
                     EXPECT_EQ(route.loop, nullptr) << at;
