@@ -74,19 +74,27 @@ template <class F> void TimeIndex::each(double t, double tolerance, F&& f) const
     const double reach = tolerance + 8 * std::numeric_limits<double>::epsilon() * std::fabs(t);
     auto k =
         std::lower_bound(sorted_.begin(), sorted_.end(), std::make_pair(t - reach, std::size_t{0}));
-    for (; k != sorted_.end() && k->first <= t + reach; ++k)
-        if (SameTime(k->first, t, tolerance)) f(k->second);
+    while (k != sorted_.end() && k->first <= t + reach) {
+        // The positions of one time, in their order: a series that holds a time many times is
+        // looked at once for it.
+        const auto end = std::upper_bound(k, sorted_.end(), std::make_pair(k->first, npos));
+        if (SameTime(k->first, t, tolerance)) f(k, end);
+        k = end;
+    }
 }
 
 std::size_t TimeIndex::first(double t, double tolerance) const {
     std::size_t found = npos;
-    each(t, tolerance, [&](std::size_t k) { found = std::min(found, k); });
+    each(t, tolerance, [&](Entry begin, Entry) { found = std::min(found, begin->second); });
     return found;
 }
 
 std::size_t TimeIndex::firstFrom(double t, double tolerance, std::size_t from) const {
     std::size_t found = npos, distance = npos;
-    each(t, tolerance, [&](std::size_t k) {
+    each(t, tolerance, [&](Entry begin, Entry end) {
+        // The first position from on, else the first of all, which comes after going round.
+        const Entry on = std::lower_bound(begin, end, std::make_pair(begin->first, from));
+        const std::size_t k = on != end ? on->second : begin->second;
         const std::size_t d = k >= from ? k - from : k + length_ - from;
         if (d < distance) {
             distance = d;

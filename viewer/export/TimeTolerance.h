@@ -33,7 +33,8 @@ bool AllWholeTimes(const std::vector<double>& times);
 
 // The finite times of a series sorted once with their positions (from 0), so that the
 // positions whose time is one step with a given time (SameTime) are found by a binary search
-// and a look at the few times beside it, not by a pass over the series.
+// and a look at the few times beside it, not by a pass over the series; a time held many times
+// is searched among its positions.
 class TimeIndex {
 public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
@@ -47,7 +48,9 @@ public:
     std::size_t firstFrom(double t, double tolerance, std::size_t from) const;
 
 private:
-    // Calls f(position) for every position whose time is t within tolerance.
+    using Entry = std::vector<std::pair<double, std::size_t>>::const_iterator;
+    // Calls f(begin, end) for the entries of each time that is t within tolerance: the
+    // positions of that time, in their order.
     template <class F> void each(double t, double tolerance, F&& f) const;
 
     std::vector<std::pair<double, std::size_t>> sorted_;

@@ -1,7 +1,7 @@
 // The times of a series looked up by a sorted index give what a pass over the series gives:
 // the first position whose time is one step with the time asked for, or the first from a
-// position on, going round, over series with repeats, steps without a time, times a few units
-// in the last place apart and times far from any.
+// position on, going round, over series with repeats (one time held fifty times), steps without
+// a time, times a few units in the last place apart and times far from any.
 #include "viewer/export/TimeTolerance.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +36,7 @@ TEST(TimeIndexTest, FindsWhatAPassOverTheSeriesFinds) {
         std::vector<double> times;
         for (int k = 0; k < 300; ++k)
             times.push_back(base + (k % 200) / 24.0);
+        times.insert(times.end(), 50, base + 3);
         times.push_back(nan);
         times.push_back(inf);
         times.push_back(std::nextafter(base + 1, inf));
