@@ -19,9 +19,11 @@ constexpr std::uint64_t kWholeFileBuffer = std::uint64_t{32} << 20;
 // The library's buffer for a file of size bytes once written (0: not known): a classic file is
 // written back a buffer block at a time, from the block's start, and a write that lands in a
 // block beyond the two the buffer holds writes back the first one whole (a small file's header
-// and every value it had). A file held in one block is written once, at the close.
+// and every value it had). A file held in one block is written once, at the close; the block
+// is the file's size, which the library sets to zeros for a new file, and a new file holds two
+// blocks from the start, room for a size given short.
 std::size_t bufferFor(std::uint64_t size) {
-    if (size > kBufferSize && size <= kWholeFileBuffer) return static_cast<std::size_t>(size);
+    if (size > 0 && size <= kWholeFileBuffer) return static_cast<std::size_t>(size);
     return kBufferSize;
 }
 
