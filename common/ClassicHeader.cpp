@@ -350,6 +350,44 @@ ClassicHeaderStatus CheckClassicHeader(const unsigned char* bytes, std::size_t a
     }
 }
 
+namespace {
+
+// Closes a file descriptor when it goes.
+struct Closer {
+    int fd;
+    ~Closer() { close(fd); }
+};
+
+// Walks the header of the open file fd of size bytes, reading only as much of it as the header
+// takes. The values are held to the file's size, or for a file whose values are still to come
+// (valuesToCome) not at all: the header alone must be whole.
+ClassicHeaderStatus walkFile(int fd, uint64_t size, bool valuesToCome, std::string& why,
+                             ClassicLayout& layout) {
+    std::vector<unsigned char> buf;
+    const std::size_t first = static_cast<std::size_t>(std::min<uint64_t>(size, kFirstRead));
+    std::size_t avail = readRange(fd, buf, 0, first);
+    if (avail < first) size = avail; // shrunk while read
+    for (;;) {
+        uint64_t needed = 0;
+        const ClassicHeaderStatus status = CheckClassicHeader(
+            buf.data(), avail, valuesToCome ? kSaturated : size, why, &layout, &needed);
+        if (status != ClassicHeaderStatus::NeedMore) return status;
+        // Grow by doubling, so that the walks together stay linear in the header's size.
+        const uint64_t next =
+            std::min<uint64_t>(size, std::max<uint64_t>(needed, 2 * uint64_t{avail}));
+        const std::size_t want = static_cast<std::size_t>(next);
+        const std::size_t got = readRange(fd, buf, avail, want);
+        if (got < want) size = got;
+        if (valuesToCome && got <= avail) {
+            why = "the file ends inside its header";
+            return ClassicHeaderStatus::Invalid;
+        }
+        avail = got;
+    }
+}
+
+} // namespace
+
 bool CheckClassicFile(const std::string& path, std::string& message, ClassicLayout* layout) {
     if (layout != nullptr) *layout = ClassicLayout{};
     // A FIFO or a device would hold an open for reading until a writer comes, or read for
@@ -362,38 +400,17 @@ bool CheckClassicFile(const std::string& path, std::string& message, ClassicLayo
         NoteNcFileRefusal(message);
         return false;
     }
-    struct Closer {
-        int fd;
-        ~Closer() { close(fd); }
-    } closer{fd};
-
-    uint64_t size = static_cast<uint64_t>(st.st_size);
-    std::vector<unsigned char> buf;
-    const std::size_t first = static_cast<std::size_t>(std::min<uint64_t>(size, kFirstRead));
-    std::size_t avail = readRange(fd, buf, 0, first);
-    if (avail < first) size = avail; // shrunk while read
-    for (;;) {
-        std::string why;
-        uint64_t needed = 0;
-        ClassicLayout walked;
-        switch (CheckClassicHeader(buf.data(), avail, size, why, &walked, &needed)) {
-        case ClassicHeaderStatus::NotClassic:
-            return true;
-        case ClassicHeaderStatus::Valid:
-            if (layout != nullptr) *layout = std::move(walked);
-            return true;
-        case ClassicHeaderStatus::Invalid:
-            return refuse(path, why, message);
-        case ClassicHeaderStatus::NeedMore:
-            break;
-        }
-        // Grow by doubling, so that the walks together stay linear in the header's size.
-        const uint64_t next =
-            std::min<uint64_t>(size, std::max<uint64_t>(needed, 2 * uint64_t{avail}));
-        const std::size_t want = static_cast<std::size_t>(next);
-        const std::size_t got = readRange(fd, buf, avail, want);
-        if (got < want) size = got;
-        avail = got;
+    const Closer closer{fd};
+    std::string why;
+    ClassicLayout walked;
+    switch (walkFile(fd, static_cast<uint64_t>(st.st_size), false, why, walked)) {
+    case ClassicHeaderStatus::Valid:
+        if (layout != nullptr) *layout = std::move(walked);
+        return true;
+    case ClassicHeaderStatus::Invalid:
+        return refuse(path, why, message);
+    default: // not classic: left to netCDF-C
+        return true;
     }
 }
 
@@ -402,36 +419,14 @@ bool ClassicHeaderLayout(const std::string& path, ClassicLayout& layout) {
     struct stat st {};
     int fd = -1;
     if (OpenRegularFile(path, fd, st) != 0) return false;
-    struct Closer {
-        int fd;
-        ~Closer() { close(fd); }
-    } closer{fd};
-    const uint64_t size = static_cast<uint64_t>(st.st_size);
-    std::vector<unsigned char> buf;
-    std::size_t avail =
-        readRange(fd, buf, 0, static_cast<std::size_t>(std::min<uint64_t>(size, kFirstRead)));
-    for (;;) {
-        std::string why;
-        uint64_t needed = 0;
-        // The values may be still to come: the walk holds the header alone to the file's size.
-        switch (CheckClassicHeader(buf.data(), avail, kSaturated, why, &layout, &needed)) {
-        case ClassicHeaderStatus::Valid:
-            return true;
-        case ClassicHeaderStatus::NeedMore:
-            break;
-        default:
-            layout = ClassicLayout{};
-            return false;
-        }
-        const std::size_t want = static_cast<std::size_t>(
-            std::min<uint64_t>(size, std::max<uint64_t>(needed, 2 * uint64_t{avail})));
-        const std::size_t got = want > avail ? readRange(fd, buf, avail, want) : avail;
-        if (got <= avail) { // the file ends inside its header
-            layout = ClassicLayout{};
-            return false;
-        }
-        avail = got;
-    }
+    const Closer closer{fd};
+    std::string why;
+    ClassicLayout walked;
+    if (walkFile(fd, static_cast<uint64_t>(st.st_size), true, why, walked) !=
+        ClassicHeaderStatus::Valid)
+        return false;
+    layout = std::move(walked);
+    return true;
 }
 
 int NcOpenChecked(const std::string& path, int mode, int* ncid, ClassicLayout* layout,
