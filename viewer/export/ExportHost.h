@@ -1,8 +1,8 @@
 #pragma once
 // What the save routines need of the windows: the order window's subset rows (start, end,
-// step and count of each dimension of the entry described), its size box and target box, the
-// item at its cursor, the three-button question form, loading a file as the new dataset and
-// redrawing the map frame. The order window implements it and installs it; until then a
+// step and count of each dimension of the entry described) and the item they describe, its
+// size box and target box, the three-button question form, loading a file as the new dataset
+// and redrawing the map frame. The order window implements it and installs it; until then a
 // MemoryExportHost answers, which tests fill and read.
 #include "runtime/Types.h"
 #include "viewer/map/SharedState.h"
@@ -25,8 +25,8 @@ public:
     virtual void SetRow(Long d, const std::string& start, const std::string& end,
                         const std::string& step, const std::string& count) = 0;
     virtual void SetSizeText(const std::string& text) = 0;
-    // The item of the list entry at the cursor; false when there is none.
-    virtual bool CursorPick(PickItem& item) const = 0;
+    // The item whose dimensions the subset rows describe; false when there is none.
+    virtual bool RowsPick(PickItem& item) const = 0;
     // The target box.
     virtual std::string TargetText() const = 0;
     virtual void SetTargetText(const std::string& text) = 0;
@@ -44,7 +44,7 @@ public:
     virtual void AddVariableAlias() = 0;
 };
 
-// Everything in memory: the rows, boxes and cursor entry that a test sets, the questions
+// Everything in memory: the rows, boxes and rows' item that a test sets, the questions
 // answered through the Ui, and the loads and redraws counted.
 class MemoryExportHost : public ExportHost {
 public:
@@ -53,8 +53,8 @@ public:
     };
     std::array<Row, 4> rows;
     std::string sizeText, targetText;
-    bool hasCursor = false;
-    PickItem cursor;
+    bool hasRowsPick = false;
+    PickItem rowsPick;
     std::vector<std::string> loaded;
     int redraws = 0;
     int aliasDialogs = 0;
@@ -68,9 +68,9 @@ public:
     void SetRow(Long d, const std::string& start, const std::string& end, const std::string& step,
                 const std::string& count) override;
     void SetSizeText(const std::string& text) override { sizeText = text; }
-    bool CursorPick(PickItem& item) const override {
-        if (hasCursor) item = cursor;
-        return hasCursor;
+    bool RowsPick(PickItem& item) const override {
+        if (hasRowsPick) item = rowsPick;
+        return hasRowsPick;
     }
     std::string TargetText() const override { return targetText; }
     void SetTargetText(const std::string& text) override { targetText = text; }

@@ -333,7 +333,7 @@ std::string SubsetSizeText(float bytes) {
 void EstimateSubsetSize() {
     ExportHost& host = exportHost();
     PickItem item;
-    if (!host.CursorPick(item)) return;
+    if (!host.RowsPick(item)) return;
     IKelvad& nc = dataset();
     const Long v = item.varNumber, slot = item.datasetIndex;
     float bytes = static_cast<float>(nc.variByteUnit(v, slot));

@@ -77,8 +77,9 @@ bool PicksShareDimensions();
 // when nothing is picked, a row does not describe a cut of its dimension, or the build fails.
 Long SubSetNcDomain(SubsetDescription& sd);
 
-// "recount": the rows of the entry at the order window's cursor clamped into its dimensions
-// and written back with their counts, and the size of one variable's cut in the size box.
+// "recount": the order window's rows clamped into the dimensions of the entry they describe
+// (ExportHost::RowsPick) and written back with their counts, and the size of one variable's
+// cut in the size box.
 void EstimateSubsetSize();
 
 // The size box's text for a number of bytes: "#0bytes" below 1000, else "#0.00K" below

@@ -95,8 +95,8 @@ void loadSavedSubset(const std::string& path) {
     mainFormFace().openDataset(path);
 }
 
-// The subset rows, the size and target boxes and the cursor entry, as the save routines read
-// and write them.
+// The subset rows and the entry they describe, the size and target boxes, as the save routines
+// read and write them.
 class OrderFrmExportHost : public ExportHost {
 public:
     explicit OrderFrmExportHost(OrderFrm& form) : form_(form) {}
@@ -114,10 +114,10 @@ public:
         form_.Text3[row]->setText(qtText(count));
     }
     void SetSizeText(const std::string& t) override { form_.Text8->setText(qtText(t)); }
-    bool CursorPick(PickItem& item) const override {
-        const Long cursor = form_.ListIndex();
-        if (cursor == -1) return false;
-        item = DecodePick(CLng(ListNumberOf(form_.ListText(cursor))));
+    bool RowsPick(PickItem& item) const override {
+        const Long entry = SubsetRowsEntry(form_);
+        if (entry == -1) return false;
+        item = DecodePick(CLng(ListNumberOf(form_.ListText(entry))));
         return true;
     }
     std::string TargetText() const override { return programText(form_.Text2->text()); }
@@ -244,8 +244,7 @@ public:
 // which the arrangement of the viewer's windows takes on a screen without room for the other.
 void arrangeSizes(QMainWindow& window) {
     const auto* area = static_cast<const ContentArea*>(window.centralWidget());
-    const QSize narrowest =
-        area->narrowest() + QSize(0, window.menuBar()->sizeHint().height());
+    const QSize narrowest = area->narrowest() + QSize(0, window.menuBar()->sizeHint().height());
     SetArrangedSize(WindowRole::Order, window.size(), narrowest.boundedTo(window.size()));
 }
 
@@ -563,9 +562,7 @@ void OrderFrm::Command1_Click(Integer Index) {
         }
         // The host window comes up beside the map (still empty, or with the last section) and
         // the map takes a new path: clicks add vertices, a double click draws the section.
-        resumeNext([] {
-            ShowOCXHost();
-        });
+        resumeNext([] { ShowOCXHost(); });
         StartSectionPath();
         ui().SetMousePointer(kPointerCross);
         break;

@@ -243,13 +243,6 @@ void showAxis(QLineEdit* range, QLineEdit* current, IKelvad& nc, Long dimension,
     }
 }
 
-// The first selected position from the top (the first pick), -1 when none is selected.
-Long firstSelected(const OrderFrmFace& f) {
-    for (Long i = 0; i < f.ListCount(); ++i)
-        if (f.Selected(i)) return i;
-    return -1;
-}
-
 // Two entries read through the same window: the same dataset and the same dimensions.
 bool sameWindow(IKelvad& nc, const OrderEntry& a, const OrderEntry& b) {
     if (a.slot != b.slot || a.rank != b.rank) return false;
@@ -281,6 +274,14 @@ void fillSubsetRows(OrderFrmFace& f, IKelvad& nc, const OrderEntry& e,
 
 } // namespace
 
+Long SubsetRowsEntry(const OrderFrmFace& f) {
+    const Long cursor = f.ListIndex();
+    if (cursor != -1 && f.Selected(cursor)) return cursor;
+    for (Long i = 0; i < f.ListCount(); ++i)
+        if (f.Selected(i)) return i;
+    return cursor;
+}
+
 void ShowOrderDetail() {
     try {
         OrderFrmFace& f = orderFrmFace();
@@ -302,15 +303,13 @@ void ShowOrderDetail() {
         showAxis(f.Text9[0], f.Text10[0], nc, nc.TimedId(1), Data.CurTimeStep, nc.nTime(1));
         showAxis(f.Text9[1], f.Text10[1], nc, nc.LeveldId(1), Data.CurLevel, nc.kMax(1));
 
-        // The rows hold the window of the picks, the one Draw reads and Save cuts: the cursor
-        // entry's while it is picked or nothing is, else the first pick's (the pair a dataset
-        // comes with, or what is left picked after a click that took an entry away).
-        const Long pick = firstSelected(f);
-        if (pick == -1 || f.Selected(cursor)) {
+        // The rows hold the window of the picks, the one Draw reads and Save cuts.
+        const Long rows = SubsetRowsEntry(f);
+        if (rows == cursor) {
             fillSubsetRows(f, nc, e, sizeText);
             return;
         }
-        const OrderEntry first = orderEntry(nc, f.ListText(pick));
+        const OrderEntry first = orderEntry(nc, f.ListText(rows));
         if (sameWindow(nc, e, first)) {
             fillSubsetRows(f, nc, first, sizeText);
             return;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class OrderFrmFace;
+
 // The list number of an entry: the numeric value of its text before the first colon (0 when
 // the text does not begin with a number).
 double ListNumberOf(const std::string& entryText);
@@ -35,8 +37,12 @@ void FillOrderVarList();
 std::string TransferSizeText(double bytes);
 // The last description as ShowOrderDetail made it: every line ends in CR, CR LF.
 extern std::string OrderDetailText;
+// The list position of the entry whose window the order window's dimension rows hold, the one
+// Draw reads and Save cuts: the entry at the cursor while it is picked, else the first pick (the
+// pair a dataset comes with, or what is left picked after a click that took an entry away), else
+// the entry at the cursor; -1 when there is neither.
+Long SubsetRowsEntry(const OrderFrmFace& f);
 // Describes the entry at the cursor of the order window: the description text and the time and
-// level rows; the dimension rows and the transfer size take the window of the picks (the cursor
-// entry's when it is picked or nothing is, else the first pick's). A failure inside shows
-// "[ShowOrderDetail] " and its text.
+// level rows; the dimension rows and the transfer size take the window of SubsetRowsEntry. A
+// failure inside shows "[ShowOrderDetail] " and its text.
 void ShowOrderDetail();

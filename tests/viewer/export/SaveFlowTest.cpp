@@ -64,6 +64,16 @@ protected:
         }
     }
     void saveClick() { order().Command1_Click(1); }
+    // Saves the picks as a new file at path and answers "Continue": one box says it was made.
+    void saveAsNew(const std::string& path) {
+        ui.shortBoxes.clear();
+        ui.fileAnswers = {path};
+        ui.shortMsgAnswers = {kNo};
+        saveClick();
+        EXPECT_EQ(messages(), Strings{});
+        ASSERT_EQ(ui.shortBoxes.size(), 1u);
+        EXPECT_EQ(ui.shortBoxes[0].caption, "Successful Sub-setting");
+    }
     static std::string localNc() { return GetString("local nc", "FilePath", Opt.IniFile); }
     static std::string subsetKey(const std::string& key) {
         return GetString(key, "subsetpara", Opt.IniFile);
@@ -328,12 +338,7 @@ TEST_F(SaveFlowTest, AppendAddsThePicksInTheFilesCut) {
 TEST_F(SaveFlowTest, ABoundaryFittedSubsetIsWrittenWholeAndNeverAppended) {
     load(sample("bfg_coastal.nc"));
     choose({"zeta"}, {{{1, 25, 1}}, {{1, 24, 1}}, {{1, 40, 1}}});
-    ui.fileAnswers = {out};
-    ui.shortMsgAnswers = {kNo};
-    saveClick();
-    EXPECT_EQ(messages(), Strings{});
-    ASSERT_EQ(ui.shortBoxes.size(), 1u);
-    EXPECT_EQ(ui.shortBoxes[0].caption, "Successful Sub-setting");
+    saveAsNew(out);
     EXPECT_EQ(NcRead(out).vars().back(), "zeta(5:time,ypos,xpos)");
 
     const std::string before = readFile(out);
@@ -386,13 +391,7 @@ TEST_F(SaveFlowTest, ThePreselectedPairIsSavedAfterItsDraw) {
             f.Command1_Click(0);
             EXPECT_EQ(messages(), Strings{});
             EXPECT_EQ(Data.PickCount, static_cast<Long>(names.size()));
-            ui.shortBoxes.clear();
-            ui.fileAnswers = {path};
-            ui.shortMsgAnswers = {kNo};
-            saveClick();
-            EXPECT_EQ(messages(), Strings{});
-            ASSERT_EQ(ui.shortBoxes.size(), 1u);
-            EXPECT_EQ(ui.shortBoxes[0].caption, "Successful Sub-setting");
+            saveAsNew(path);
             Strings saved;
             for (const std::string& v : NcRead(path).vars())
                 saved.push_back(v.substr(0, v.find('(')));
@@ -514,6 +513,95 @@ TEST_F(SaveFlowTest, RecountRewritesTheRowsOfTheCursorEntry) {
     EXPECT_EQ(programText(f.Text3[1]->text()), " 3");
     // Two bytes a value, over 3 steps, 3 levels, the 6 x 8 grid of the view.
     EXPECT_EQ(programText(f.Text8->text()), "864bytes");
+}
+
+// The user picks one entry and draws it, then clicks another entry on and off again to read its
+// description: the cursor stands on that entry while the rows stay the pick's. "recount" holds
+// the rows within the pick's dimensions, not the cursor entry's, and the save after it cuts
+// what the rows then say. bfg_coastal: zeta over time 25, ypos 24, xpos 40, the cursor on h over
+// ypos, xpos (its ypos would cut zeta's time row to 24 steps). The grid with a second file: u of
+// the second file (entry numbered after the main dataset's variables) over time 5, depth 3,
+// lat 6, lon 8, the cursor on the main dataset's mask over lat 6, lon 8.
+TEST_F(SaveFlowTest, RecountHoldsTheRowsWithinThePicksDimensions) {
+    using Row = std::array<const char*, 3>; // start, end, step as typed
+    struct Case {
+        std::string main, second, pick, cursor;
+        std::vector<Row> typed;
+        std::vector<Strings> recounted; // start, end, step, count
+        std::string size;
+        Strings saved; // the saved variable's dimensions and their lengths
+    };
+    const std::string gridFile = ExportGridFixture(dir.file("grid.nc"));
+    const std::vector<Case> cases = {
+        {sample("bfg_coastal.nc"),
+         "",
+         "zeta",
+         "h",
+         {{"1", "25", "1"}, {"1", "24", "1"}, {"1", "40", "1"}},
+         {{" 1", " 25", " 1", " 25"}, {" 1", " 24", " 1", " 24"}, {" 1", " 40", " 1", " 40"}},
+         "96.00K", // 4 bytes x 25 x 24 x 40
+         {"time*=25", "ypos=24", "xpos=40"}},
+        {gridFile,
+         SecondFile(dir.file("second.nc")),
+         "u",
+         "mask",
+         {{"1", "5", "1"}, {"1", "8", "1"}, {"2", "6", "2"}, {"0", "99", "3"}},
+         {{" 1", " 5", " 1", " 5"},
+          {" 1", " 3", " 1", " 3"},
+          {" 2", " 6", " 2", " 3"},
+          {" 1", " 8", " 3", " 3"}},
+         "1.08K", // 8 bytes x 5 x 3 x 3 x 3
+         {"time*=5", "depth=3", "lat=3", "lon=3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pick);
+        load(c.main, c.second);
+        if (OrderFrmLoaded()) UnloadOrderFrm(); // the list of this dataset
+        OrderFrm& f = order();
+        f.show();
+        QCoreApplication::processEvents();
+        auto position = [&](const std::string& name) {
+            for (Long i = 0; i < f.ListCount(); ++i) {
+                const std::string entry = f.ListText(i);
+                if (entry.substr(entry.find(':') + 2) == name) return static_cast<int>(i);
+            }
+            ADD_FAILURE() << name << " not listed";
+            return 0;
+        };
+        const int pick = position(c.pick), cursor = position(c.cursor);
+        for (const Long picked : selection())
+            ClickEntry(f.List1, static_cast<int>(picked));
+        ClickEntry(f.List1, pick);
+        f.Command1_Click(0);
+        ClickEntry(f.List1, cursor);
+        ClickEntry(f.List1, cursor);
+        ASSERT_EQ(selection(), std::vector<Long>{pick});
+        ASSERT_EQ(f.ListIndex(), cursor);
+
+        for (std::size_t d = 0; d < c.typed.size(); ++d) {
+            f.Text5[d]->setText(qtText(c.typed[d][0]));
+            f.Text6[d]->setText(qtText(c.typed[d][1]));
+            f.Text7[d]->setText(qtText(c.typed[d][2]));
+        }
+        f.Command3->click();
+        EXPECT_EQ(messages(), Strings{});
+        for (std::size_t d = 0; d < c.recounted.size(); ++d)
+            EXPECT_EQ(
+                (Strings{text(f.Text5[d]), text(f.Text6[d]), text(f.Text7[d]), text(f.Text3[d])}),
+                c.recounted[d])
+                << "row " << d;
+        EXPECT_EQ(text(f.Text8), c.size);
+
+        const std::string path = dir.file("recounted_" + c.pick + ".nc");
+        saveAsNew(path);
+        const NcRead r(path);
+        Strings saved;
+        for (const std::string& dim : r.dimsOf(c.pick))
+            for (const std::string& d : r.dims())
+                if (d.substr(0, d.find_first_of("*=")) == dim) saved.push_back(d);
+        EXPECT_EQ(saved, c.saved);
+        UnloadOrderFrm();
+    }
 }
 
 } // namespace

@@ -248,13 +248,13 @@ TEST_F(SubsetDescriptionTest, SecondFileDimensionsAreTheMainOnesOfTheirName) {
     EXPECT_EQ(sd.nLonSub, 8);
 }
 
-// "recount": rows clamped into the dimensions of the entry at the cursor and written back
+// "recount": rows clamped into the dimensions of the entry they describe and written back
 // with their counts, and the size of one variable's cut.
 TEST_F(SubsetDescriptionTest, RecountClampsTheRowsAndShowsTheSize) {
     loadGrid();
     MemoryExportHost& host = defaultExportHost();
-    host.hasCursor = true;
-    host.cursor = PickItem{Data.clsNC->variNum("sal", 1), 4, 1};
+    host.hasRowsPick = true;
+    host.rowsPick = PickItem{Data.clsNC->variNum("sal", 1), 4, 1};
     row(1, "0", "999", "1");
     row(2, "2", "3", "0");
     row(3, "5", "2", "1");
@@ -277,7 +277,7 @@ TEST_F(SubsetDescriptionTest, RecountClampsTheRowsAndShowsTheSize) {
     EXPECT_EQ(messages(), Strings{});
     EXPECT_EQ(host.sizeText, "240bytes"); // 4 bytes x 5 x 2 x 6 x 1
 
-    host.hasCursor = false;
+    host.hasRowsPick = false;
     host.sizeText = "kept";
     EstimateSubsetSize();
     EXPECT_EQ(host.sizeText, "kept");
