@@ -36,12 +36,15 @@
 // 144 floats (large records in a 2.8 MB file). The appendlong case appends the second half of an
 // hourly series of 2 x 3 floats onto its first, 8,000 onto 8,000 and 32,000 onto 32,000 steps,
 // each beside the save of all its steps whole; the ratio of the two appends' times tells whether
-// an append's cost grows with its steps alone. Every append case gives the save of all its steps
-// beside it. The memory a save takes is its peak resident size over what the process held
-// before it (the peak set back first, where Linux allows).
+// an append's cost grows with its steps alone. The appendgrow case appends steps 1,000-1,500,000
+// of such a series onto its steps 1-999, where the cut the file records of its time dimension
+// grows longer than the room its text had in the header. Every append case gives the save of
+// all its steps beside it, the bytes it wrote and read and the memory it took. The memory a
+// save takes is its peak resident size over what the process held before it (the peak set
+// back first, where Linux allows).
 // Usage: subset_bench [folder] [repeats]
-//        [etopo5|levitus|monthly|hourly|stations|cmip|longhourly|reanalysis|append|appendlong:
-//         only that one]
+//        [etopo5|levitus|monthly|hourly|stations|cmip|longhourly|reanalysis|append|appendlong|
+//         appendgrow: only that one]
 #include "bench/BenchFields.h"
 #include "bench/BenchSupport.h"
 
@@ -485,39 +488,40 @@ std::size_t timeLength(const std::string& path) {
     return len;
 }
 
-// The first half of s's time steps of variable saved, the other half appended to that file;
-// the append's best time (0 when it failed).
+// Steps 1 to first of s's time steps of variable saved, the others appended to that file; the
+// append's best time (0 when it failed).
 double runAppend(const std::string& folder, int repeats, const Shape& s, const char* variable,
-                 const char* kind) {
+                 const char* kind, std::size_t first) {
     const std::string source = folder + "/subset_bench_append_source.nc";
     const std::string made = folder + "/subset_bench_append_made.nc";
     const std::string saved = folder + "/subset_bench_saved.nc";
     const std::string copied = folder + "/subset_bench_copied.nc";
     const std::string whole = folder + "/subset_bench_whole.nc";
-    const std::size_t steps = s.dims[0].second, half = steps / 2;
+    const std::size_t steps = s.dims[0].second;
     std::printf("== append-shaped: %s (%s)", variable, kind);
     for (const auto& [name, len] : s.dims)
         std::printf(" %s=%zu", name, len);
-    std::printf(", steps %zu-%zu appended to 1-%zu\n", half + 1, steps, half);
+    std::printf(", steps %zu-%zu appended to 1-%zu\n", first + 1, steps, first);
     const Cleared cleared{{source, made, saved, copied, whole}};
     if (!writeAppendSource(source, s)) return 0;
 
     std::unique_ptr<IKelvad> nc(CreateKelvad());
     if (!bench::load(*nc, source)) return 0;
     bench::pick(nc->variNum(variable, 1), static_cast<Long>(s.dims.size()));
-    SubsetDescription first, more, all;
-    setRows(s, 1, half);
-    if (SubSetNcDomain(first) != 1 || CreateNc(made, first) != 1) {
+    SubsetDescription before, more, all;
+    setRows(s, 1, first);
+    if (SubSetNcDomain(before) != 1 || CreateNc(made, before) != 1) {
         std::printf("%-34s failed\n", "subset save, the first steps");
         return 0;
     }
-    setRows(s, half + 1, steps);
+    setRows(s, first + 1, steps);
     if (SubSetNcDomain(more) != 1) return 0;
     setRows(s, 1, steps);
     if (SubSetNcDomain(all) != 1) return 0;
 
     // The file saved before is put back (untimed) before each run: an append changes it.
     Measured append;
+    const MemoryGrowth memory;
     for (int r = 0; r < repeats; ++r) {
         std::filesystem::copy_file(made, saved, std::filesystem::copy_options::overwrite_existing);
         SubsetDescription sd = more;
@@ -529,6 +533,7 @@ double runAppend(const std::string& folder, int repeats, const Shape& s, const c
         }
         append.keep(once);
     }
+    const double grown = memory.grown();
     // What the append is held against: the save of every step whole, in one file.
     Measured created;
     Long made1 = 1;
@@ -537,12 +542,20 @@ double runAppend(const std::string& folder, int repeats, const Shape& s, const c
     const double ms = append.ms;
     const IoCounts& written = append.io;
     const double fileMb = static_cast<double>(std::filesystem::file_size(saved)) / 1e6;
-    std::printf("%-34s %9.2f ms (%zu steps)\n", "time-step append", ms, steps - half);
-    if (written.handed >= 0)
+    const double sourceMb = static_cast<double>(std::filesystem::file_size(source)) / 1e6;
+    std::printf("%-34s %9.2f ms (%zu steps)\n", "time-step append", ms, steps - first);
+    if (written.handed >= 0) {
         std::printf("%-34s %9.2f MB (the file: %.2f MB; dirtied for storage: %.2f MB)\n",
                     "written by the append", written.handed / 1e6, fileMb, written.stored / 1e6);
-    else
+        std::printf("%-34s %9.2f\n", "written / file", written.handed / 1e6 / fileMb);
+        // Its reads: the source's steps and times, and whatever of the file it reads back.
+        std::printf("%-34s %9.2f MB (the source: %.2f MB)\n", "read by the append",
+                    written.read / 1e6, sourceMb);
+    } else {
         std::printf("%-34s not available (the file: %.2f MB)\n", "written by the append", fileMb);
+    }
+    std::printf("%-34s %9.1f MB (the file: %.1f MB)\n", "peak memory grown by the append", grown,
+                fileMb);
     if (made1 == 1) {
         std::printf("%-34s %9.2f ms (%zu steps)\n", "subset save of every step", created.ms, steps);
         std::printf("%-34s %9.2f\n", "append / save of every step", ms / created.ms);
@@ -564,6 +577,16 @@ double runAppend(const std::string& folder, int repeats, const Shape& s, const c
         std::printf("%-34s not available\n", "nccopy, the appended file");
     }
     return ms;
+}
+
+// Steps 1,000-1,500,000 of a long hourly series of 2 x 3 floats (as longhourly) appended onto
+// its steps 1-999: the cut the file records of its time dimension, " 1500000 1 999 1", grows to
+// " 1500000 1 1500000 1", past the bytes its text had in the header. The header grows with it,
+// and what comes after it moves: the append is to write its file once, not its records twice.
+void runAppendGrow(const std::string& folder, int repeats) {
+    const Shape grow{"appendgrow", "airt", NC_FLOAT, {{"time", 1500000}, {"lat", 2}, {"lon", 3}},
+                     NC_FLOAT,     1.0,    1.0 / 24};
+    runAppend(folder, repeats, grow, "airt", "floats", 999);
 }
 
 } // namespace
@@ -602,8 +625,9 @@ int main(int argc, char** argv) {
     const Shape append{"append", "sst", NC_SHORT, {{"time", 132}, {"lat", 145}, {"lon", 145}},
                        NC_FLOAT, 1.25,  30};
     if (only.empty() || only == append.name) {
-        runAppend(folder, repeats, append, "sst", "packed shorts");
-        runAppend(folder, repeats, append, "airt", "floats");
+        const std::size_t half = append.dims[0].second / 2;
+        runAppend(folder, repeats, append, "sst", "packed shorts", half);
+        runAppend(folder, repeats, append, "airt", "floats", half);
     }
     // Half of a long hourly series of 2 x 3 floats appended onto its first half, at two
     // lengths: the append is to cost about what writing its records does, so four times the
@@ -614,11 +638,12 @@ int main(int argc, char** argv) {
             NC_FLOAT,     1.0,    1.0 / 24};
         Shape longRun = shortRun;
         longRun.dims[0].second = 64000;
-        const double shortMs = runAppend(folder, repeats, shortRun, "airt", "floats");
-        const double longMs = runAppend(folder, repeats, longRun, "airt", "floats");
+        const double shortMs = runAppend(folder, repeats, shortRun, "airt", "floats", 8000);
+        const double longMs = runAppend(folder, repeats, longRun, "airt", "floats", 32000);
         if (shortMs > 0 && longMs > 0)
             std::printf("%-34s %9.2f (4 x the steps)\n", "append, 32,000 / 8,000 steps",
                         longMs / shortMs);
     }
+    if (only.empty() || only == "appendgrow") runAppendGrow(folder, repeats);
     return 0;
 }

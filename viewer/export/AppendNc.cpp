@@ -1,6 +1,7 @@
 #include "viewer/export/AppendNc.h"
 
 #include "common/Calendar.h"
+#include "common/ClassicHeader.h"
 #include "common/NetCDF.h"
 #include "common/Strings.h"
 #include "common/Ui.h"
@@ -44,6 +45,7 @@ constexpr const char* kWho = "AppendNc";
 struct Recorded {
     bool present = false;
     Long length = 0, start = 0, count = 0, step = 0;
+    std::size_t stored = 0; // the characters of its text in the file's header
 };
 
 struct TargetDim {
@@ -84,6 +86,8 @@ TargetHeader readHeader(const std::string& path) {
         const std::string cut = TextAttribute(id, NC_GLOBAL, t.name);
         if (!cut.empty()) {
             t.recorded.present = true;
+            NcCheck(nc_inq_attlen(id, NC_GLOBAL, t.name.c_str(), &t.recorded.stored),
+                    "nc_inq_attlen");
             t.recorded.length = CLng(GetWord(cut, 1));
             t.recorded.start = CLng(GetWord(cut, 2));
             t.recorded.count = CLng(GetWord(cut, 3));
@@ -154,11 +158,17 @@ public:
     }
 
     void write(const std::string& temp) {
-        NcOut out = NcOut::OpenForWrite(temp, sizeAfter(temp));
+        const std::string cut = recordCut();
+        const std::uint64_t growth = headerGrowth(temp, cut);
+        NcOut out = NcOut::OpenForWrite(temp, sizeAfter(temp, growth));
         // Every value the append adds is written below, netCDF's own fill is not wanted: it
         // cannot fill a variable whose _FillValue has another type than the variable's (as
         // ncpdq's packing gives a short a float fill), and refuses the whole write then.
         out.NoFill();
+        // A header that outgrows the room before the values moves every value after it: the cut
+        // goes in before the records are written, so that only those the file had move, and
+        // before the record writer asks where the records lie.
+        if (growth > 0) putRecordCut(out, cut);
         if (!steps_) defineNewVariables(out);
         // What goes over the records is written record after record, every variable's share of
         // a record in the file's order.
@@ -203,22 +213,45 @@ public:
             }
         }
         records.Write();
-        // The header last: its change writes back the block it lies in, which holds all of a
-        // small file, the records just written with it.
-        if (steps_) putRecordCut(out);
+        // Else the header last: its change writes back the block it lies in, which holds all of
+        // a small file, the records just written with it.
+        if (growth == 0 && !cut.empty()) putRecordCut(out, cut);
         out.Close();
     }
 
 private:
     // The file's size once its time steps are appended, each new record as large as those it has
-    // on average (its fixed variables counted in, which can only make it larger); 0 where the
-    // append adds variables or the file has no records to go by.
-    std::uint64_t sizeAfter(const std::string& temp) const {
+    // on average (its fixed variables counted in, which can only make it larger), and its header
+    // growth bytes longer; 0 where the append adds variables or the file has no records to go
+    // by.
+    std::uint64_t sizeAfter(const std::string& temp, std::uint64_t growth) const {
         if (!steps_ || recordsBefore_ < 1) return 0;
         const double now = static_cast<double>(FileStamp::at(temp).size);
         return static_cast<std::uint64_t>(
-            now / static_cast<double>(recordsBefore_) *
-            static_cast<double>(recordsBefore_ + Long(times_.size())));
+                   now / static_cast<double>(recordsBefore_) *
+                   static_cast<double>(recordsBefore_ + Long(times_.size()))) +
+               growth;
+    }
+
+    // The bytes by which the classic header of the file at temp, with cut as the record
+    // dimension's cut, outgrows the room before its first values: how far netCDF moves them all.
+    // 0 where it fits (a text within the padding to four bytes that the old one had, or a header
+    // written with room to spare), and for a netCDF-4 file, whose values do not follow its
+    // header.
+    std::uint64_t headerGrowth(const std::string& temp, const std::string& cut) const {
+        if (cut.empty()) return 0;
+        const auto padded = [](std::uint64_t n) { return (n + 3) / 4 * 4; };
+        const std::uint64_t stored =
+            padded(h_.dims[static_cast<std::size_t>(h_.recordDim)].recorded.stored);
+        ClassicLayout layout;
+        if (padded(cut.size()) <= stored || !ClassicHeaderLayout(temp, layout) ||
+            layout.vars.empty())
+            return 0;
+        const std::uint64_t header = layout.headerBytes - stored + padded(cut.size());
+        std::uint64_t first = layout.vars.front().begin;
+        for (const ClassicVar& v : layout.vars)
+            first = std::min(first, v.begin);
+        return header > first ? header - first : 0;
     }
 
     // The file holds the main dataset's dimensions, by number and by name, in their order.
@@ -682,18 +715,23 @@ private:
         }
     }
 
-    // The record dimension's cut, counting the records the file has after the append.
-    void putRecordCut(NcOut& out) {
-        const TargetDim& record = h_.dims[static_cast<std::size_t>(h_.recordDim)];
-        const Recorded& r = record.recorded;
-        const Long d = recordPos_;
-        const Long start = r.present ? r.start : sd_.startSub(d);
-        const Long step = r.present ? r.step : sd_.strideSub(d);
+    // The record dimension's cut after a time-step append, counting the records the file has
+    // then; empty for new variables, and where the file records no cut of it (a file made by
+    // another tool): its first records may have come from any steps of the source, which the
+    // append cannot know, and the subset's own start would give a cut of more steps after it
+    // than the source has.
+    std::string recordCut() const {
+        if (!steps_) return {};
+        const Recorded& r = h_.dims[static_cast<std::size_t>(h_.recordDim)].recorded;
+        if (!r.present) return {};
         const Long count = recordsBefore_ + static_cast<Long>(times_.size());
+        return Str(nc_.dimeSize(h_.recordDim + 1, 1)) + Str(r.start) + Str(count) + Str(r.step);
+    }
+
+    // cut written over the file's cut of its record dimension.
+    void putRecordCut(NcOut& out, const std::string& cut) {
         out.Redef();
-        out.PutAttText(NC_GLOBAL, record.name,
-                       Str(nc_.dimeSize(h_.recordDim + 1, 1)) + Str(start) + Str(count) +
-                           Str(step));
+        out.PutAttText(NC_GLOBAL, h_.dims[static_cast<std::size_t>(h_.recordDim)].name, cut);
         out.EndDef();
     }
 

@@ -1,7 +1,8 @@
 // Appending to a subset file: new variables cut as the file records its cuts (picks of the
 // second file included), further time steps stated in the file's own time units (read back
-// with netCDF-C and by the dataset library to the source's dates), and every refusal and a read
-// failing half way leaving the file byte for byte as it was.
+// with netCDF-C and by the dataset library to the source's dates) and counted in the file's cut
+// of its records where it has one, and every refusal and a read failing half way leaving the
+// file byte for byte as it was.
 #include "tests/viewer/export/ExportFixture.h"
 
 #include "tests/support/LongNames.h"
@@ -335,6 +336,138 @@ TEST_F(AppendNcTest, AVariableAppendedAfterStepsHoldsEveryRecord) {
     for (double v : sal)
         fills += v == NC_FILL_FLOAT;
     EXPECT_EQ(fills, 0);
+}
+
+// An hourly source of 1000 steps on the grid (temp and u), whose cut of its time dimension
+// takes four digits in a file's header.
+std::string ThousandHours(const std::string& path) {
+    Values hours(1000);
+    for (std::size_t i = 0; i < hours.size(); ++i)
+        hours[i] = static_cast<double>(i);
+    return TimedSource(path, SourcePlaces::Grid, "hours since 2005-07-01", hours, false);
+}
+
+// The file at path in the format nccopy -k names, in place.
+void ConvertTo(const std::string& path, const std::string& format) {
+    const std::string before = path + ".before";
+    fs::rename(path, before);
+    const CommandOutput copy =
+        RunCommand("nccopy -k '" + format + "' '" + before + "' '" + path + "'");
+    ASSERT_TRUE(copy.ok) << copy.text;
+    fs::remove(before);
+}
+
+// The classic file at path with room bytes left free after its header, as a writer that leaves
+// room for the header to grow makes one.
+void LeaveHeaderRoom(const std::string& path, std::size_t room) {
+    int id = -1;
+    ASSERT_EQ(nc_open(path.c_str(), NC_WRITE, &id), NC_NOERR);
+    ASSERT_EQ(nc_redef(id), NC_NOERR);
+    EXPECT_EQ(nc__enddef(id, room, 4, 0, 4), NC_NOERR);
+    ASSERT_EQ(nc_close(id), NC_NOERR);
+}
+
+// The file of ThousandHours' temp before its first step: its time dimension without records,
+// the cut of every dimension recorded.
+void NoStepsYet(const std::string& path) {
+    NcBuilder nc(path);
+    nc.unlimitedDim("time", 0);
+    nc.dim("lat", 2);
+    nc.dim("lon", 3);
+    nc.var("time", NC_DOUBLE, {"time"}).att("units", "hours since 2005-07-01");
+    nc.var("lat", NC_FLOAT, {"lat"}).att("units", "degrees_north").values({30.0, 31.0});
+    nc.var("lon", NC_FLOAT, {"lon"}).att("units", "degrees_east").values({-40.0, -39.0, -38.0});
+    nc.var("temp", NC_FLOAT, {"time", "lat", "lon"});
+    nc.globalAtt("origin1", "the source");
+    nc.globalAtt("time", " 1000 1 0 1");
+    nc.globalAtt("lat", " 2 1 2 1");
+    nc.globalAtt("lon", " 3 1 3 1");
+    nc.write();
+}
+
+// The cut the file records of its time dimension counts its records after steps are appended,
+// whether its text keeps its length, grows within the four bytes its header pads it to, or
+// grows past them and the header with it (which moves every value after the header), in each
+// format a file can have, with room after the header or none, and whether the file is held
+// whole while the steps go in or goes out block by block (a file without records): the records
+// the file had stay and the new ones hold the source's steps.
+TEST_F(AppendNcTest, TheRecordCutCountsTheRecordsWhateverItsTextsLength) {
+    const std::string source = ThousandHours(dir.file("hours.nc"));
+    struct Case {
+        const char* name;
+        Long saved, last;   // steps 1 to saved in the file, saved + 1 to last appended
+        std::string format; // nccopy -k of the file before the append; "" as the program saves
+        std::size_t room;   // header bytes left free
+        const char *before, *after;
+    };
+    const Case cases[] = {
+        {"the same length", 100, 101, "", 0, " 1000 1 100 1", " 1000 1 101 1"},
+        {"longer within its padding", 999, 1000, "", 0, " 1000 1 999 1", " 1000 1 1000 1"},
+        {"past its padding", 99, 100, "", 0, " 1000 1 99 1", " 1000 1 100 1"},
+        {"past its padding by many steps", 9, 1000, "", 0, " 1000 1 9 1", " 1000 1 1000 1"},
+        {"past its padding, in room the header has", 99, 100, "", 8, " 1000 1 99 1",
+         " 1000 1 100 1"},
+        {"past its padding, 64-bit offsets", 99, 100, "64-bit offset", 0, " 1000 1 99 1",
+         " 1000 1 100 1"},
+        {"past its padding, CDF-5", 99, 100, "cdf5", 0, " 1000 1 99 1", " 1000 1 100 1"},
+        {"past its padding, netCDF-4", 99, 100, "netCDF-4", 0, " 1000 1 99 1", " 1000 1 100 1"},
+        {"past its padding, no records yet", 0, 100, "", 0, " 1000 1 0 1", " 1000 1 100 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(target);
+        loadSource(source);
+        if (c.saved > 0)
+            ASSERT_EQ(createSteps(target, {"temp"}, 1, c.saved), 1)
+                << testing::PrintToString(messages());
+        else
+            NoStepsYet(target);
+        if (!c.format.empty()) ConvertTo(target, c.format);
+        if (c.room > 0) LeaveHeaderRoom(target, c.room);
+        ASSERT_EQ(NcRead(target).attText("", "time"), c.before);
+        ASSERT_EQ(appendSteps(target, {"temp"}, c.saved + 1, c.last), 1)
+            << testing::PrintToString(messages());
+        EXPECT_EQ(messages(), Strings{});
+
+        const NcRead r(target), from(source);
+        const std::size_t n = static_cast<std::size_t>(c.last);
+        EXPECT_EQ(r.attText("", "time"), c.after);
+        EXPECT_EQ(r.attText("", "lat"), " 2 1 2 1");
+        EXPECT_EQ(r.values("time"), from.values("time", {0}, {n}, {1}));
+        EXPECT_EQ(r.values("temp"), from.values("temp", {0, 0, 0}, {n, 2, 3}, {1, 1, 1}));
+        EXPECT_EQ(r.values("lon"), from.values("lon"));
+    }
+}
+
+// Steps appended to a file that records no cut of its time dimension (as a file made by another
+// tool has none): they go after its records, and the file gets no cut, since the steps its
+// first records came from are not known; a variable added later takes each record from the step
+// of its time.
+TEST_F(AppendNcTest, AFileWithoutACutOfItsRecordsGetsNone) {
+    Values hours(20);
+    for (std::size_t i = 0; i < hours.size(); ++i)
+        hours[i] = static_cast<double>(i);
+    const std::string source =
+        TimedSource(dir.file("hours.nc"), SourcePlaces::Grid, "hours since 2005-07-01", hours);
+    loadSource(source);
+    ASSERT_EQ(createSteps(target, {"temp"}, 1, 10), 1) << testing::PrintToString(messages());
+    {
+        int id = -1;
+        ASSERT_EQ(nc_open(target.c_str(), NC_WRITE, &id), NC_NOERR);
+        ASSERT_EQ(nc_redef(id), NC_NOERR);
+        ASSERT_EQ(nc_del_att(id, NC_GLOBAL, "time"), NC_NOERR);
+        ASSERT_EQ(nc_close(id), NC_NOERR);
+    }
+    ASSERT_EQ(appendSteps(target, {"temp"}, 11, 20), 1) << testing::PrintToString(messages());
+    ASSERT_EQ(appendSteps(target, {"u"}, 1, 20), 1) << testing::PrintToString(messages());
+    EXPECT_EQ(messages(), Strings{});
+
+    const NcRead r(target), from(source);
+    EXPECT_EQ(r.attText("", "time"), "(none)");
+    EXPECT_EQ(r.attText("", "lat"), " 2 1 2 1");
+    EXPECT_EQ(r.values("time"), hours);
+    EXPECT_EQ(r.values("temp"), from.values("temp"));
+    EXPECT_EQ(r.values("u"), from.values("u"));
 }
 
 // The file's records given the times held: its time variable written over the records as they
@@ -911,27 +1044,66 @@ TEST_F(AppendNcTest, RefusalsLeaveTheFileAsItWas) {
 }
 
 // A read failing after the first pick's steps were written: the file is the one before the
-// append, byte for byte, and nothing is left beside it.
+// append, byte for byte, and nothing is left beside it; also where the file's header had grown
+// before the steps went in.
 TEST_F(AppendNcTest, AReadFailingHalfWayLeavesTheFileAsItWas) {
-    makeTarget("hours since 1990-01-01 06:00:00", {"temp", "sal"});
-    loadGrid("next.nc");
-    pick({"temp", "sal"});
-    wholeRows();
-    row(1, 3, 5, 1);
-    SubsetDescription sd = describe();
-    // The source changes under the dataset object: temp is read as before, sal no longer is.
-    Data.clsNC->CloseNC(1);
-    GridWithoutSal(dir.file("next.nc"));
-    ui.boxes.clear();
-    const std::string before = readFile(target);
-    const Strings names = folderNames(dir.path());
-    EXPECT_EQ(AppendNc(target, sd), -1);
-    ASSERT_EQ(messages().size(), 2u);
-    EXPECT_EQ(messages()[0], Data.clsNC->ErrorMessage());
-    EXPECT_EQ(messages()[1], "Error(0):\r\n\r\n\"\"");
-    EXPECT_EQ(ui.boxes[1].title, "AppendNc");
-    EXPECT_TRUE(readFile(target) == before) << "the file changed";
-    EXPECT_EQ(folderNames(dir.path()), names);
+    struct Case {
+        const char* name;
+        // The target made, and the picks' steps to append described.
+        std::function<SubsetDescription()> prepare;
+        // The source changed under the dataset object: the first pick is read as before, the
+        // second no longer is.
+        std::function<void()> change;
+    };
+    const std::string hours = dir.file("hours.nc");
+    const std::vector<Case> cases = {
+        {"steps 3 to 5 onto 1 and 2",
+         [&] {
+             makeTarget("hours since 1990-01-01 06:00:00", {"temp", "sal"});
+             loadGrid("next.nc");
+             pick({"temp", "sal"});
+             wholeRows();
+             row(1, 3, 5, 1);
+             return describe();
+         },
+         [&] { GridWithoutSal(dir.file("next.nc")); }},
+        {"steps 100 to 1000 onto 1 to 99, the cut's text outgrowing its bytes",
+         [&] {
+             loadSource(ThousandHours(hours));
+             EXPECT_EQ(createSteps(target, {"temp", "u"}, 1, 99), 1);
+             return describeSteps({"temp", "u"}, 100, 1000);
+         },
+         [&] {
+             NcBuilder nc(hours);
+             nc.unlimitedDim("time", 1000);
+             nc.dim("lat", 2);
+             nc.dim("lon", 3);
+             nc.var("time", NC_DOUBLE, {"time"}).att("units", "hours since 2005-07-01");
+             nc.var("lat", NC_FLOAT, {"lat"}).values({30.0, 31.0});
+             nc.var("lon", NC_FLOAT, {"lon"}).values({-40.0, -39.0, -38.0});
+             nc.var("temp", NC_FLOAT, {"time", "lat", "lon"});
+             nc.var("u", NC_FLOAT, {"lat"}).values({1.0, 2.0});
+             nc.write();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(target);
+        SubsetDescription sd = c.prepare();
+        ASSERT_FALSE(HasFailure());
+        Data.clsNC->CloseNC(1);
+        c.change();
+        ui.boxes.clear();
+        const std::string before = readFile(target);
+        const Strings names = folderNames(dir.path());
+        EXPECT_EQ(AppendNc(target, sd), -1);
+        ASSERT_EQ(messages().size(), 2u);
+        EXPECT_EQ(messages()[0], Data.clsNC->ErrorMessage());
+        EXPECT_EQ(messages()[1], "Error(0):\r\n\r\n\"\"");
+        EXPECT_EQ(ui.boxes[1].title, "AppendNc");
+        EXPECT_TRUE(readFile(target) == before) << "the file changed";
+        EXPECT_EQ(folderNames(dir.path()), names);
+    }
 }
 
 } // namespace
