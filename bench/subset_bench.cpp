@@ -42,9 +42,11 @@
 // all its steps beside it, the bytes it wrote and read and the memory it took. The memory a
 // save takes is its peak resident size over what the process held before it (the peak set
 // back first, where Linux allows).
+// The largerecords case saves 62 and 63 records of 512 KiB, files either side of 32 MiB, and
+// gives the time of a record in the one over that in the other.
 // Usage: subset_bench [folder] [repeats]
 //        [etopo5|levitus|monthly|hourly|stations|cmip|longhourly|reanalysis|append|appendlong|
-//         appendgrow: only that one]
+//         appendgrow|largerecords: only that one]
 #include "bench/BenchFields.h"
 #include "bench/BenchSupport.h"
 
@@ -223,7 +225,10 @@ private:
 
 using SourceWriter = bool (*)(const std::string& path, const Shape& s);
 
-void run(const std::string& folder, int repeats, const Shape& s, SourceWriter write = writeSource) {
+// The save of s's field whole, timed beside nccopy and nc_get_var_float; returns the save's best
+// time (0 when it failed).
+double run(const std::string& folder, int repeats, const Shape& s,
+           SourceWriter write = writeSource) {
     const std::string source = folder + "/subset_bench_source.nc";
     const std::string saved = folder + "/subset_bench_saved.nc";
     const std::string copied = folder + "/subset_bench_copied.nc";
@@ -232,15 +237,15 @@ void run(const std::string& folder, int repeats, const Shape& s, SourceWriter wr
         std::printf(" %s=%zu", name, len);
     std::printf("\n");
     const Cleared cleared{{source, saved, copied}};
-    if (!write(source, s)) return;
+    if (!write(source, s)) return 0;
 
     std::unique_ptr<IKelvad> nc(CreateKelvad());
-    if (!bench::load(*nc, source)) return;
+    if (!bench::load(*nc, source)) return 0;
     const Long rank = static_cast<Long>(s.dims.size());
     bench::pick(nc->variNum(s.variable, 1), rank);
     setRows(s, 1, s.dims[0].second);
     SubsetDescription sd;
-    if (SubSetNcDomain(sd) != 1) return;
+    if (SubSetNcDomain(sd) != 1) return 0;
     const double bytes = static_cast<double>(sd.valueCount()) * (s.type == NC_SHORT ? 2 : 4);
 
     const MemoryGrowth memory;
@@ -251,7 +256,7 @@ void run(const std::string& folder, int repeats, const Shape& s, SourceWriter wr
     const double grown = memory.grown();
     if (written != 1) {
         std::printf("%-34s failed\n", "subset save, whole field");
-        return;
+        return 0;
     }
     const double ms = save.ms;
     std::printf("%-34s %9.2f ms  %7.1f MB/s\n", "subset save, whole field", ms,
@@ -299,6 +304,7 @@ void run(const std::string& folder, int repeats, const Shape& s, SourceWriter wr
     } else {
         std::printf("%-34s not available\n", "nccopy, the same window");
     }
+    return ms;
 }
 
 // The append's source: s's grid and time axis (time, lat, lon) with two fields over them, "sst"
@@ -589,6 +595,21 @@ void runAppendGrow(const std::string& folder, int repeats) {
     runAppend(folder, repeats, grow, "airt", "floats", 999);
 }
 
+// Large records in files of about 33 MB: 62 and 63 records of a 256 x 512 float grid, 512 KiB
+// each. With the room a save leaves for its header the first file is within 32 MiB and the
+// second beyond it; a record is to take no longer in the one than in the other, however the
+// size of a file sets netCDF's buffer.
+void runLargeRecords(const std::string& folder, int repeats) {
+    Shape s{"largerecords", "temp", NC_FLOAT, {{"time", 62}, {"lat", 256}, {"lon", 512}},
+            NC_FLOAT,       0.5,    1.0 / 4};
+    const double shorter = run(folder, repeats, s);
+    s.dims[0].second = 63;
+    const double longer = run(folder, repeats, s);
+    if (shorter > 0 && longer > 0)
+        std::printf("%-34s %9.2f (62 records / 63)\n", "save per record",
+                    shorter / 62 / (longer / 63));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -645,5 +666,6 @@ int main(int argc, char** argv) {
                         longMs / shortMs);
     }
     if (only.empty() || only == "appendgrow") runAppendGrow(folder, repeats);
+    if (only.empty() || only == "largerecords") runLargeRecords(folder, repeats);
     return 0;
 }

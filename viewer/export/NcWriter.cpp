@@ -8,27 +8,35 @@
 namespace {
 
 constexpr std::size_t kBufferSize = 4 << 20;
-// The blocks of a file with records too large to be held whole. Its records go out in the
+// The largest block of a file with records that is not held whole. Its records go out in the
 // order of the file, but the record count goes into the header at the close, which reads back
 // and writes again the first block; and records of a few megabytes land across two blocks time
 // and again, a put that does reading and writing both whole.
 constexpr std::size_t kRecordBuffer = 1 << 20;
-// The largest file held whole.
+// A new file with records not held whole goes out in blocks of at most this part of its size,
+// so that the first block, written again at the close, adds little to what is written.
+constexpr std::uint64_t kBlocksAtLeast = 16;
+// The largest existing file held whole while it is written to.
 constexpr std::uint64_t kWholeFileBuffer = std::uint64_t{32} << 20;
 
-// The library's buffer for a file of size bytes once written (0: not known): a classic file is
-// written back a buffer block at a time, from the block's start, and a write that lands in a
-// block beyond the two the buffer holds writes back the first one whole (a small file's header
-// and every value it had). A file held in one block is written once, at the close; the block
-// is the file's size, which the library sets to zeros for a new file, and a new file holds two
-// blocks from the start, room for a size given short.
-std::size_t bufferFor(std::uint64_t size) {
-    if (size > 0 && size <= kWholeFileBuffer) return static_cast<std::size_t>(size);
-    return kBufferSize;
+// Whether a file of size bytes once written (0: not known) is held whole, when largest is the
+// largest held whole. A classic file is written back a buffer block at a time, from the block's
+// start, and a write that lands in a block beyond the two the buffer holds writes back the first
+// one whole (a small file's header and every value it had). A file held in one block is written
+// once, at the close; the block is the file's size, and the buffer holds two blocks, room for a
+// size given short.
+bool holdsWhole(std::uint64_t size, std::uint64_t largest) {
+    return size > 0 && size <= largest;
 }
 
-bool holdsWhole(std::uint64_t size) {
-    return size > 0 && size <= bufferFor(size);
+// The blocks of a new file with records, of size bytes once written (0: not known), that is
+// not held whole: the largest power of two up to kRecordBuffer that the file holds
+// kBlocksAtLeast times over.
+std::size_t recordBlocksFor(std::uint64_t size) {
+    std::size_t block = kRecordBuffer;
+    while (size > 0 && block > 1 && block * kBlocksAtLeast > size)
+        block /= 2;
+    return block;
 }
 
 } // namespace
@@ -78,11 +86,14 @@ NcOut NcOut::Create(const std::string& path, std::uint64_t size, std::uint64_t r
     int id = -1;
     // The library's own buffer is a few kilobytes: a block of values goes out in far fewer
     // calls through a larger one. A file without records goes out in the order of the file.
+    // The library sets both blocks of a new file's buffer to zeros as it creates it, in memory
+    // mapped afresh for every file and faulted in page by page: a file with records is held
+    // whole only where that takes no more than the buffer of one that goes out block by block.
     std::size_t buffer = kBufferSize;
     bool whole = false;
     if (recordBytes > 0) {
-        whole = holdsWhole(size);
-        buffer = whole ? bufferFor(size) : kRecordBuffer;
+        whole = holdsWhole(size, kRecordBuffer);
+        buffer = whole ? static_cast<std::size_t>(size) : recordBlocksFor(size);
     }
     NcCheck(nc__create(path.c_str(), NC_CLOBBER, 0, &buffer, &id), "nc_create " + path);
     return NcOut(id, path, buffer, whole);
@@ -90,9 +101,11 @@ NcOut NcOut::Create(const std::string& path, std::uint64_t size, std::uint64_t r
 
 NcOut NcOut::OpenForWrite(const std::string& path, std::uint64_t size) {
     int id = -1;
-    const bool whole = holdsWhole(size);
+    const bool whole = holdsWhole(size, kWholeFileBuffer);
     // A size is known for records appended.
-    std::size_t buffer = whole ? bufferFor(size) : size > 0 ? kRecordBuffer : kBufferSize;
+    std::size_t buffer = whole      ? static_cast<std::size_t>(size)
+                         : size > 0 ? kRecordBuffer
+                                    : kBufferSize;
     NcCheck(NcOpenChecked(path, NC_WRITE, &id, nullptr, &buffer), "nc_open " + path);
     return NcOut(id, path, buffer, whole);
 }

@@ -194,8 +194,12 @@ RecordWriter::RecordWriter(NcOut& out, std::size_t first, std::vector<RecordRun>
         cutRecords_ =
             std::max(cutRecords_, r.record + static_cast<std::size_t>(std::max<Long>(r.length, 0)));
     // Where the records of a file that goes out block by block lie, asked before its values
-    // are written.
+    // are written. Asking sends the header out and has the library read back the blocks it
+    // held: a file without records, which has none to place, is not asked.
     if (out_.HoldsWhole() || out_.BlockBytes() == 0) return;
+    int record = -1;
+    NcCheck(nc_inq_unlimdim(out_.id(), &record), "nc_inq_unlimdim");
+    if (record < 0) return;
     if (const ClassicLayout* layout = out_.Layout()) {
         std::uint64_t firstAt = 0;
         bool any = false;

@@ -2,9 +2,10 @@
 // records from a given record on, each record from the source step its run gives, whichever way
 // it writes them: a variable at a time over a group (a file held whole, or records within a
 // block of a file that goes out block by block), variable after variable (a record across two
-// blocks). A file too large to be held whole, of records smaller than a block or larger, and a
-// small file of large records are each written once: every block goes out once, but the first,
-// which the record count sends out again at the close of a file not held whole.
+// blocks). A file too large to be held whole, of records smaller than a block or larger, a small
+// file of large records and files of large records on either side of what is held whole are
+// each written once: every block goes out once, but the first, which the record count sends out
+// again at the close of a file not held whole.
 #include "tests/viewer/export/ExportFixture.h"
 
 #include "viewer/export/NcWriter.h"
@@ -18,18 +19,18 @@ namespace {
 
 class RecordWriterTest : public ExportFixture {};
 
-// The bytes this process has handed to write calls so far (/proc/self/io); -1 where that
-// cannot be read.
-double BytesWritten() {
+// The bytes this process has handed to write calls (which: "wchar") or had from read calls
+// ("rchar") so far (/proc/self/io); -1 where that cannot be read.
+double IoBytes(const char* which) {
     std::FILE* f = std::fopen("/proc/self/io", "r");
     if (f == nullptr) return -1;
     char key[64] = {};
     unsigned long long value = 0;
-    double written = -1;
+    double bytes = -1;
     while (std::fscanf(f, " %63[^:]: %llu", key, &value) == 2)
-        if (std::strcmp(key, "wchar") == 0) written = static_cast<double>(value);
+        if (std::strcmp(key, which) == 0) bytes = static_cast<double>(value);
     std::fclose(f);
-    return written;
+    return bytes;
 }
 
 // temp(time, lat, lon) of the source holds t * 10000 + y * 100 + x, salt (a short) that % 30000.
@@ -174,8 +175,13 @@ TEST_F(RecordWriterTest, EveryBlockGoesOutOnceWhateverTheSizeOfTheRecords) {
         {"small records, a file not held whole", 100000, 3, 3, std::uint64_t{64} << 20, false},
         // Records of 1.2 MB, each across two blocks or three.
         {"large records, a file not held whole", 6, 512, 600, std::uint64_t{64} << 20, false},
-        // 66 steps of a 2.5-degree grid, records of 42 kB, in a file of 2.8 MB.
-        {"large records in a small file", 66, 73, 144, std::uint64_t{3} << 20, true},
+        // 66 steps of a 2.5-degree grid, records of 42 kB, in a file of 2.8 MB: blocks of a
+        // small part of it.
+        {"large records in a small file", 66, 73, 144, std::uint64_t{3} << 20, false},
+        // Records of 240 kB in a file just small enough to be held whole, and in one just too
+        // large, whose small blocks each record runs across four or five of.
+        {"large records, a file just held whole", 4, 200, 200, 1000000, true},
+        {"large records, a file just too large to be held whole", 6, 200, 200, 1500000, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -207,7 +213,7 @@ TEST_F(RecordWriterTest, EveryBlockGoesOutOnceWhateverTheSizeOfTheRecords) {
         for (std::size_t i = 0; i < half; ++i)
             steps.push_back(1 + i);
         const std::string path = dir.file("records.nc");
-        const double before = BytesWritten();
+        const double before = IoBytes("wchar");
         std::size_t block = 0;
         {
             const std::uint64_t recordBytes = 8 + 6 * c.lats * c.lons;
@@ -236,7 +242,7 @@ TEST_F(RecordWriterTest, EveryBlockGoesOutOnceWhateverTheSizeOfTheRecords) {
             writer.Write();
             out.Close();
         }
-        const double written = BytesWritten() - before;
+        const double written = IoBytes("wchar") - before;
         const double fileBytes = static_cast<double>(std::filesystem::file_size(path));
 
         const NcRead r(path);
@@ -264,6 +270,40 @@ TEST_F(RecordWriterTest, EveryBlockGoesOutOnceWhateverTheSizeOfTheRecords) {
                 << "of a file of " << fileBytes << " bytes, in blocks of " << block;
         ReleaseKelvad();
     }
+}
+
+} // namespace
+
+namespace {
+
+// A file without records has none to place: making the writer leaves the library's buffer as it
+// is, where asking the header where records lie would send out what the buffer holds and have
+// the library read it back for the writes that follow.
+TEST_F(RecordWriterTest, AFileWithoutRecordsIsWrittenOnceAndNotReadBack) {
+    const std::string path = dir.file("plain.nc");
+    constexpr std::size_t kValues = std::size_t{1} << 18;
+    const std::vector<float> values(kValues, 1.5f);
+    const double wrote = IoBytes("wchar"), read = IoBytes("rchar");
+    {
+        NcOut out = NcOut::Create(path);
+        const int n = out.DefDim("n", kValues);
+        const int a = out.DefVar("a", NC_FLOAT, {n});
+        const int b = out.DefVar("b", NC_FLOAT, {n});
+        out.NoFill();
+        out.EndDef();
+        out.PutVara(a, {0}, {kValues}, values.data());
+        RecordWriter writer(out, 0, {});
+        out.PutVara(b, {0}, {kValues}, values.data());
+        writer.Write();
+        out.Close();
+    }
+    // Beyond the file, a few kilobytes: what the process writes and reads meanwhile.
+    const double fileBytes = static_cast<double>(std::filesystem::file_size(path));
+    if (wrote >= 0) {
+        EXPECT_LE(IoBytes("wchar") - wrote, fileBytes + 16384);
+        EXPECT_LE(IoBytes("rchar") - read, 16384.0);
+    }
+    EXPECT_TRUE(NcRead(path).values("b") == std::vector<double>(kValues, 1.5));
 }
 
 } // namespace
