@@ -44,9 +44,15 @@
 // back first, where Linux allows).
 // The largerecords case saves 62 and 63 records of 512 KiB, files either side of 32 MiB, and
 // gives the time of a record in the one over that in the other.
+//
+// Two appends are given with their bytes and memory beside a save: appendnewvar appends a
+// second variable onto the 100,000 hourly records of a file of the first (each record found
+// among the source's steps by its time), beside the save of the first; appendyear appends a year
+// of one-minute steps of 2 x 3 floats onto another, 525,600 onto 525,600, beside the save of
+// both years whole, which the checks of its steps are to keep within about 1.5 times.
 // Usage: subset_bench [folder] [repeats]
 //        [etopo5|levitus|monthly|hourly|stations|cmip|longhourly|reanalysis|append|appendlong|
-//         appendgrow|largerecords: only that one]
+//         appendgrow|largerecords|appendnewvar|appendyear: only that one]
 #include "bench/BenchFields.h"
 #include "bench/BenchSupport.h"
 
@@ -610,6 +616,96 @@ void runLargeRecords(const std::string& folder, int repeats) {
                     shorter / 62 / (longer / 63));
 }
 
+// repeats runs of f, each after prepare: the least of each figure, and the memory the first run
+// took beyond what the program held before it; false, with a line saying so, where a run did
+// not give 1.
+struct Runs {
+    Measured best;
+    double memoryMb = -1;
+};
+template <class P, class F>
+bool repeated(int repeats, const char* what, P&& prepare, F&& f, Runs& runs) {
+    for (int r = 0; r < repeats; ++r) {
+        prepare();
+        Long done = 0;
+        const MemoryGrowth memory;
+        const Measured once = measure([&] { done = f(); });
+        if (r == 0) runs.memoryMb = memory.grown();
+        if (done != 1) {
+            std::printf("%-34s failed\n", what);
+            return false;
+        }
+        runs.best.keep(once);
+    }
+    return true;
+}
+
+// One append beside the save it is held against, each as a user makes it: the file made
+// before is restored before each run of the append (an append changes it). Their best times, the
+// bytes each hands to write calls beside its file's size, and the memory each takes beyond what
+// the program held before (its first run).
+void appendBesideSave(const std::string& folder, int repeats, const char* what,
+                      const std::string& made, const SubsetDescription& appended,
+                      const SubsetDescription& whole, const char* wholeWhat) {
+    const std::string target = folder + "/subset_bench_appended.nc";
+    const std::string saved = folder + "/subset_bench_whole.nc";
+    const Cleared cleared{{target, saved}};
+    SubsetDescription sd;
+    Runs append, save;
+    const auto restore = [&] {
+        std::filesystem::copy_file(made, target, std::filesystem::copy_options::overwrite_existing);
+        sd = appended;
+    };
+    const auto appendOnce = [&] { return AppendNc(target, sd); };
+    const auto saveOnce = [&] { return CreateNc(saved, whole); };
+    const auto nothing = [] {};
+    if (!repeated(repeats, what, restore, appendOnce, append) ||
+        !repeated(repeats, wholeWhat, nothing, saveOnce, save))
+        return;
+    const auto mb = [](const std::string& path) {
+        return static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+    };
+    std::printf("%-34s %9.2f ms\n", what, append.best.ms);
+    std::printf("%-34s %9.2f ms\n", wholeWhat, save.best.ms);
+    std::printf("%-34s %9.2f\n", "append / save", append.best.ms / save.best.ms);
+    if (append.best.io.handed >= 0) {
+        std::printf("%-34s %9.2f MB (the file: %.2f MB)\n", "written by the append",
+                    append.best.io.handed / 1e6, mb(target));
+        std::printf("%-34s %9.2f MB (its file: %.2f MB)\n", "written by the save",
+                    save.best.io.handed / 1e6, mb(saved));
+    }
+    std::printf("%-34s %9.1f MB\n", "peak memory grown by the append", append.memoryMb);
+    std::printf("%-34s %9.1f MB\n", "peak memory grown by the save", save.memoryMb);
+}
+
+// A new variable appended onto the records of a long hourly series: airt appended to the file
+// of sst over all of s's steps, each record matched to the source's step of its time, beside the
+// save of sst alone.
+void runAppendNewVariable(const std::string& folder, int repeats, const Shape& s) {
+    const std::string source = folder + "/subset_bench_newvar_source.nc";
+    const std::string made = folder + "/subset_bench_newvar_made.nc";
+    std::printf("== appendnewvar: airt appended as a new variable onto sst,");
+    for (const auto& [name, len] : s.dims)
+        std::printf(" %s=%zu", name, len);
+    std::printf("\n");
+    const Cleared cleared{{source, made}};
+    if (!writeAppendSource(source, s)) return;
+    std::unique_ptr<IKelvad> nc(CreateKelvad());
+    if (!bench::load(*nc, source)) return;
+    const Long rank = static_cast<Long>(s.dims.size());
+    setRows(s, 1, s.dims[0].second);
+    SubsetDescription first, second;
+    bench::pick(nc->variNum("sst", 1), rank);
+    if (SubSetNcDomain(first) != 1 || CreateNc(made, first) != 1) {
+        std::printf("%-34s failed\n", "subset save of sst");
+        return;
+    }
+    bench::pick(nc->variNum("airt", 1), rank);
+    if (SubSetNcDomain(second) != 1) return;
+    appendBesideSave(folder, repeats, "new-variable append", made, second, first,
+                     "subset save of sst");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -667,5 +763,21 @@ int main(int argc, char** argv) {
     }
     if (only.empty() || only == "appendgrow") runAppendGrow(folder, repeats);
     if (only.empty() || only == "largerecords") runLargeRecords(folder, repeats);
+    // A new variable appended onto 100,000 hourly records of 2 x 3 floats, each record found
+    // among the source's steps by its time.
+    if (only.empty() || only == "appendnewvar") {
+        const Shape newVariable{
+            "appendnewvar", "airt", NC_FLOAT, {{"time", 100000}, {"lat", 2}, {"lon", 3}},
+            NC_FLOAT,       1.0,    1.0 / 24};
+        runAppendNewVariable(folder, repeats, newVariable);
+    }
+    // A year of one-minute steps of 2 x 3 floats appended onto another: the checks of the
+    // steps against the file's records are to cost no more than a part of writing them.
+    if (only.empty() || only == "appendyear") {
+        const Shape years{
+            "appendyear", "airt", NC_FLOAT,  {{"time", 1051200}, {"lat", 2}, {"lon", 3}},
+            NC_FLOAT,     1.0,    1.0 / 1440};
+        runAppend(folder, repeats, years, "airt", "floats", 525600);
+    }
     return 0;
 }

@@ -29,6 +29,8 @@
 #include <limits>
 #include <memory>
 #include <set>
+#include <span>
+#include <unordered_map>
 
 namespace {
 
@@ -38,6 +40,22 @@ constexpr const char* kWho = "AppendNc";
 [[noreturn]] void refuse(const std::string& text) {
     ui().MsgBox(text, kOkOnly, kProgramTitle);
     throw Refused();
+}
+
+// Numbers in ascending order as a refusal lists them: runs of consecutive numbers by their
+// first and last (" 1-10, 15, 17-18").
+std::string NumberRanges(const std::vector<Long>& numbers) {
+    std::string out;
+    for (std::size_t k = 0; k < numbers.size();) {
+        std::size_t end = k + 1;
+        while (end < numbers.size() && numbers[end] == numbers[end - 1] + 1)
+            ++end;
+        if (k > 0) out += ',';
+        out += Str(numbers[k]);
+        if (end - k > 1) out.append(1, '-').append(CStr(numbers[end - 1]));
+        k = end;
+    }
+    return out;
 }
 
 // The cut a subset file records for one of its dimensions: the source's length, the first
@@ -439,24 +457,37 @@ private:
         const Long n = sd_.countSub(recordPos_);
         if (sd_.nTimeSub != n) throw RuntimeError(err::InvalidCall);
         // The record dimension is the source's time axis (prepareSteps): its cut gives the steps.
-        const std::vector<Long> positions = TimePositions(nc_, sd_);
-        const StepTimes steps(nc_, positions,
-                              std::span<const double>(sd_.timeSub.data(), std::size_t(n)));
+        const std::span<const double> source(sd_.timeSub.data(), std::size_t(n));
+        const StepTimes steps(nc_, TimePositions(nc_, sd_), source);
         steps.refuseNoTime(kWho, "Nothing was appended.");
         const std::vector<double> held = timesOf(targetTimes());
         const TargetVar& tv = h_.vars[static_cast<std::size_t>(timeVar_)];
-        std::vector<double> stated, asHeld;
-        for (Long i = 1; i <= n; ++i) {
-            stated.push_back(offset + sd_.timeSub(i) * scale);
-            asHeld.push_back(inFile(stated.back()));
-        }
-        const double tolerance = matchTolerance(held, asHeld);
-        std::vector<double> all(held);
-        all.insert(all.end(), stated.begin(), stated.end());
-        const double wholeTolerance = WholeTolerance(all);
+        // A step's time in the file's units, and as the file holds it.
+        const auto stated = [&](std::size_t k) { return offset + source[k] * scale; };
+        const auto asHeld = [&](std::size_t k) { return inFile(stated(k)); };
+        // The file's times and the source's each sorted once, where they do not ascend already,
+        // for the tolerances and the look-up alike. The steps keep their order in the file's
+        // units and as the file holds them: the conversion and the rounding keep the order.
+        const TimeIndex heldAt(held), stepsAt(source);
+        const auto heldTime = [&](std::size_t k) { return heldAt.time(k); };
+        const double tolerance =
+            StepToleranceOf(heldAt.size(), heldTime, stepsAt.size(),
+                            [&](std::size_t k) { return asHeld(stepsAt.position(k)); });
         const bool whole = wholeTimes();
-        // The file's times sorted once: each step is looked up, not compared with every record.
-        const TimeIndex heldAt(held);
+        const double wholeTolerance =
+            whole ? WholeToleranceFor(
+                        StepToleranceOf(heldAt.size(), heldTime, stepsAt.size(),
+                                        [&](std::size_t k) { return stated(stepsAt.position(k)); }))
+                  : 0;
+        // The first step, in the source's order, whose time the file holds: the steps looked up
+        // in the order of their times, each search going on from the one before.
+        std::size_t repeat = TimeIndex::npos, from = 0;
+        for (std::size_t j = 0; j < stepsAt.size(); ++j) {
+            const std::size_t k = stepsAt.position(j);
+            if (k < repeat && !steps.missing(k) &&
+                heldAt.first(asHeld(k), tolerance, from) != TimeIndex::npos)
+                repeat = k;
+        }
         times_.clear();
         times_.reserve(static_cast<std::size_t>(n));
         for (Long i = 1; i <= n; ++i) {
@@ -465,25 +496,25 @@ private:
                 times_.push_back(tv.fill);
                 continue;
             }
-            const Long position = positions[k];
+            const Long position = steps.position(k);
             // The step as a refusal names it.
             const auto step = [&] {
                 return "step" + Str(position) + " of the source: " + tv.name + " =";
             };
-            const double exact = stated[k];
-            const double t = asHeld[k];
+            const double exact = stated(k);
+            const double t = inFile(exact);
             if (whole && !WholeTime(exact, wholeTolerance))
                 refuse("[AppendNc] The time step " + nc_.DatePicked(position, 1) +
                        " is no whole number in the time units of the target file, whose " +
                        tv.name + " holds whole numbers only:" + kCrLf + kCrLf + step() +
                        TimeValueText(exact) + " " + tv.units + kCrLf + kCrLf +
                        "Nothing was appended.");
-            if (const std::size_t r = heldAt.first(t, tolerance); r != TimeIndex::npos)
+            if (k == repeat)
                 refuse("[AppendNc] The target file holds the time step " +
                        nc_.DatePicked(position, 1) + " already:" + kCrLf + kCrLf + step() +
                        TimeValueText(t) + " " + tv.units + " (record" +
-                       Str(static_cast<Long>(r + 1)) + " of the file)" + kCrLf + kCrLf +
-                       "Nothing was appended.");
+                       Str(static_cast<Long>(heldAt.first(t, tolerance) + 1)) + " of the file)" +
+                       kCrLf + kCrLf + "Nothing was appended.");
             times_.push_back(t);
         }
         stateBounds(offset, scale);
@@ -539,13 +570,6 @@ private:
         return type == NC_FLOAT ? static_cast<double>(static_cast<float>(t)) : t;
     }
 
-    // How far apart two times may be and still be one step (StepTolerance over the file's and
-    // the source's times).
-    static double matchTolerance(std::vector<double> times, const std::vector<double>& more) {
-        times.insert(times.end(), more.begin(), more.end());
-        return StepTolerance(std::move(times));
-    }
-
     // The values of the file's time variable as stored; the records whose values are missing
     // marks in heldMissing_.
     std::vector<double> targetTimes() {
@@ -571,7 +595,7 @@ private:
     // The file's records over time, each found among the source's steps by its time: runs of
     // records whose source steps are evenly spaced. False when the file has no time variable
     // over them (the recorded cut is taken then); a record whose time the source lacks is
-    // refused.
+    // refused, and so are more records of one time than the source has steps of it.
     bool recordsByTime() {
         const TargetDim& record = h_.dims[static_cast<std::size_t>(h_.recordDim)];
         findTimeVariable(record.name, false);
@@ -584,21 +608,31 @@ private:
         }
         const std::vector<double> held = targetTimes();
         const Long nTime = nc_.nTime(1);
-        const VArray<double> source = WrittenTimes(nc_);
-        std::vector<double> stated(static_cast<std::size_t>(std::max<Long>(nTime, 0)));
+        // The source's times as the file holds them, in place of those the library gives.
+        VArray<double> written = WrittenTimes(nc_);
         for (Long p = 1; p <= nTime; ++p)
-            stated[static_cast<std::size_t>(p - 1)] = inFile(offset + source(p) * scale);
-        const double tolerance = matchTolerance(timesOf(held), stated);
-        // The source's times sorted once, and its steps without a time in their order.
-        const TimeIndex steps(stated);
+            written(p) = inFile(offset + written(p) * scale);
+        const std::span<const double> stated(written.data(),
+                                             static_cast<std::size_t>(std::max<Long>(nTime, 0)));
+        // The source's times and the file's each sorted once, where they do not ascend already,
+        // for the tolerance and the look-up alike; the file's missing records match no time.
+        const TimeIndex steps(stated), records(held);
+        const double tolerance = StepToleranceOf(
+            records.size(),
+            [&](std::size_t k) {
+                return heldMissing_[records.position(k)] ? std::numeric_limits<double>::quiet_NaN()
+                                                         : records.time(k);
+            },
+            steps.size(), [&](std::size_t k) { return steps.time(k); });
+        SourceSteps source{stated, steps, tolerance, {}};
+        // The source's steps without a time, in their order.
         std::vector<Long> untimed;
         for (std::size_t p = 0; p < stated.size(); ++p)
             if (std::isnan(stated[p])) untimed.push_back(static_cast<Long>(p + 1));
         runs_.clear();
-        Long hint = 1;
         for (std::size_t r = 0; r < held.size(); ++r) {
             const Long found = heldMissing_[r] ? missingStep(stated, untimed, record.recorded)
-                                               : stepAt(steps, held[r], tolerance, hint);
+                                               : timedStep(source, held, r, record.recorded);
             if (found == 0)
                 refuse("[AppendNc] The source has no time step for record" +
                        Str(static_cast<Long>(r + 1)) + " of the target file:" + kCrLf + kCrLf +
@@ -606,7 +640,6 @@ private:
                        TimeValueText(held[r]) + " " +
                        h_.vars[static_cast<std::size_t>(timeVar_)].units + kCrLf + kCrLf +
                        "Nothing was appended.");
-            hint = found;
             if (!runs_.empty()) {
                 RecordRun& last = runs_.back();
                 const Long next = last.source + last.length * last.step;
@@ -631,32 +664,100 @@ private:
         return true;
     }
 
-    // The source step (1-based) whose time, as the file holds it (steps), is t; 0 when none.
-    // Of two steps of that time, the first from hint on (going round past the last), where
-    // the records so far lead.
-    static Long stepAt(const TimeIndex& steps, double t, double tolerance, Long hint) {
-        const std::size_t p = steps.firstFrom(t, tolerance, static_cast<std::size_t>(hint - 1));
-        return p == TimeIndex::npos ? 0 : static_cast<Long>(p + 1);
+    // The source's steps as the file's records are matched to them: their times as the file
+    // holds them, sorted once, the tolerance of a match, and for each time that several steps
+    // hold (by the first of them, from 0) the steps its records take one after another.
+    struct SharedTime {
+        std::vector<Long> steps;
+        std::size_t taken = 0;
+    };
+    struct SourceSteps {
+        std::span<const double> times;
+        const TimeIndex& index;
+        double tolerance = 0;
+        std::unordered_map<std::size_t, SharedTime> shared;
+    };
+
+    // The source step that the file's record r takes, the one of its time; 0 when the source
+    // has none. Several records of a time that the source holds once all take that step; of a
+    // time it holds several times, the k-th record takes the k-th step, of the steps the file's
+    // cut holds where it holds some, and a record beyond them is refused. Most records follow
+    // the steps: the step where the records so far lead is looked at first, then the sorted
+    // times.
+    Long timedStep(SourceSteps& source, const std::vector<double>& held, std::size_t r,
+                   const Recorded& cut) {
+        const double t = held[r];
+        const std::span<const double> times = source.times;
+        const Long n = static_cast<Long>(times.size());
+        const auto matches = [&](Long p) {
+            return p >= 1 && p <= n &&
+                   SameTime(times[static_cast<std::size_t>(p - 1)], t, source.tolerance);
+        };
+        // In ascending times the steps of one time lie side by side: the step led to is its
+        // time's only one when neither neighbour matches.
+        const Long led = lead(cut).next;
+        if (source.index.ascending() && matches(led) && !matches(led - 1) && !matches(led + 1))
+            return led;
+        const TimeIndex::Found found = source.index.find(t, source.tolerance);
+        if (found.count < 2) return found.count == 0 ? 0 : static_cast<Long>(found.first + 1);
+        SharedTime& shared = source.shared[found.first];
+        if (shared.steps.empty()) {
+            const bool cutHolds = cut.present && cut.start >= 1 && cut.step >= 1;
+            std::vector<Long> all;
+            for (const std::size_t p : source.index.positions(t, source.tolerance)) {
+                const Long step = static_cast<Long>(p + 1);
+                all.push_back(step);
+                if (cutHolds && step >= cut.start && (step - cut.start) % cut.step == 0)
+                    shared.steps.push_back(step);
+            }
+            // Without a cut, or with one that holds none of them (not the cut the records of that
+            // time came by), the records take them all.
+            if (shared.steps.empty()) shared.steps = std::move(all);
+        }
+        if (shared.taken < shared.steps.size()) return shared.steps[shared.taken++];
+        std::vector<Long> recordsOfTime;
+        for (std::size_t q = 0; q < held.size(); ++q)
+            if (!heldMissing_[q] && SameTime(held[q], t, source.tolerance))
+                recordsOfTime.push_back(static_cast<Long>(q + 1));
+        const TargetVar& tv = h_.vars[static_cast<std::size_t>(timeVar_)];
+        refuse("[AppendNc] The target file has more records of one time than the source has "
+               "steps of it:" +
+               std::string(kCrLf) + kCrLf + tv.name + " =" + TimeValueText(t) + " " + tv.units +
+               kCrLf + "records" + NumberRanges(recordsOfTime) + " of the target file" + kCrLf +
+               "steps" + NumberRanges(shared.steps) + " of the source" + kCrLf + kCrLf +
+               "Nothing was appended.");
+    }
+
+    // Where the records matched so far lead: the last one's step (0 before the first record),
+    // and the step after it, as far on as the run of the records (or the cut the file records)
+    // steps; for the first record, the first step of the cut.
+    struct Lead {
+        Long last = 0, next = 1;
+    };
+    Lead lead(const Recorded& recorded) const {
+        Lead l;
+        Long step = recorded.present && recorded.step >= 1 ? recorded.step : 1;
+        if (!runs_.empty()) {
+            const RecordRun& run = runs_.back();
+            l.last = run.source + (run.length - 1) * run.step;
+            if (run.length > 1) step = run.step;
+        }
+        l.next = l.last > 0 ? l.last + step : (recorded.present ? recorded.start : 1);
+        return l;
     }
 
     // The source step of a record whose time is missing: a step without a time (untimed, in
     // their order), the one the runs so far (or the cut the file records) lead to, else the
     // next one after the last record's; 0 when none.
-    Long missingStep(const std::vector<double>& stated, const std::vector<Long>& untimed,
+    Long missingStep(std::span<const double> stated, const std::vector<Long>& untimed,
                      const Recorded& recorded) const {
         const Long nTime = static_cast<Long>(stated.size());
         auto isUntimed = [&](Long p) {
             return p >= 1 && p <= nTime && std::isnan(stated[static_cast<std::size_t>(p - 1)]);
         };
-        Long last = 0, step = recorded.present && recorded.step >= 1 ? recorded.step : 1;
-        if (!runs_.empty()) {
-            const RecordRun& run = runs_.back();
-            last = run.source + (run.length - 1) * run.step;
-            if (run.length > 1) step = run.step;
-        }
-        const Long predicted = last > 0 ? last + step : (recorded.present ? recorded.start : 1);
-        if (isUntimed(predicted)) return predicted;
-        const auto next = std::lower_bound(untimed.begin(), untimed.end(), last + 1);
+        const Lead l = lead(recorded);
+        if (isUntimed(l.next)) return l.next;
+        const auto next = std::lower_bound(untimed.begin(), untimed.end(), l.last + 1);
         return next == untimed.end() ? 0 : *next;
     }
 

@@ -34,6 +34,8 @@ public:
     StepTimes(IKelvad& nc, std::vector<Long> positions, std::span<const double> times);
 
     bool missing(std::size_t i) const { return anyMissing_ && kinds_[i] == StepTime::Missing; }
+    // The position of step i on the main dataset's time axis.
+    Long position(std::size_t i) const { return positions_[i]; }
     // Whether a step is missing.
     bool anyMissing() const { return anyMissing_; }
     // The positions of the missing steps.

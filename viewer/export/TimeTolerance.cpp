@@ -21,12 +21,20 @@ double StepTolerance(std::vector<double> times) {
     // A step without a time (NaN) or with none a file holds is no time to be told apart.
     std::erase_if(times, [](double t) { return !std::isfinite(t); });
     std::sort(times.begin(), times.end());
-    double least = 0;
-    for (std::size_t k = 1; k < times.size(); ++k) {
-        const double d = times[k] - times[k - 1];
-        if (d > roundingOf(times[k], times[k - 1]) && (least == 0 || d < least)) least = d;
+    LeastStep least;
+    for (const double t : times)
+        least.add(t);
+    return least.tolerance();
+}
+
+void LeastStep::add(double t) {
+    if (!std::isfinite(t)) return;
+    if (any_) {
+        const double d = t - last_;
+        if (d > roundingOf(t, last_) && (least_ == 0 || d < least_)) least_ = d;
     }
-    return 1e-6 * least;
+    last_ = t;
+    any_ = true;
 }
 
 bool SameTime(double a, double b, double tolerance) {
@@ -36,8 +44,11 @@ bool SameTime(double a, double b, double tolerance) {
 }
 
 double WholeTolerance(const std::vector<double>& times) {
-    const double step = StepTolerance(times);
-    return step > 0 ? std::min(1e-6, step) : 1e-6;
+    return WholeToleranceFor(StepTolerance(times));
+}
+
+double WholeToleranceFor(double stepTolerance) {
+    return stepTolerance > 0 ? std::min(1e-6, stepTolerance) : 1e-6;
 }
 
 bool WholeTime(double t, double tolerance) {
@@ -59,47 +70,104 @@ bool AllWholeTimes(const std::vector<double>& times) {
                        [&](double t) { return WholeTime(t, tolerance); });
 }
 
-TimeIndex::TimeIndex(const std::vector<double>& times) : length_(times.size()) {
-    sorted_.reserve(times.size());
-    for (std::size_t k = 0; k < times.size(); ++k)
-        if (std::isfinite(times[k])) sorted_.emplace_back(times[k], k);
-    std::sort(sorted_.begin(), sorted_.end());
+TimeIndex::TimeIndex(std::span<const double> times) : times_(times) {
+    // Most series ascend already: one look tells, and they need no order of their own.
+    std::size_t k = 0;
+    while (k < times.size() && std::isfinite(times[k]) && (k == 0 || times[k - 1] <= times[k]))
+        ++k;
+    if (k == times.size()) {
+        size_ = k;
+        return;
+    }
+    ascending_ = false;
+    // The finite times in their positions' order, sorted where they do not ascend (those of one
+    // time stay in their order).
+    bool sorted = true;
+    for (k = 0; k < times.size(); ++k) {
+        if (!std::isfinite(times[k])) continue;
+        sorted = sorted && (order_.empty() || times[order_.back()] <= times[k]);
+        order_.push_back(k);
+    }
+    if (!sorted)
+        std::sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
+            return times[a] < times[b] || (times[a] == times[b] && a < b);
+        });
+    size_ = order_.size();
 }
 
-template <class F> void TimeIndex::each(double t, double tolerance, F&& f) const {
+template <class P> std::size_t TimeIndex::ahead(std::size_t from, P&& before) const {
+    // Every entry below lo is before, and the one at hi (where it is not the end) is not: the
+    // first that is not lies from lo to hi.
+    std::size_t lo = from, hi = from, step = 1;
+    while (hi < size_ && before(hi)) {
+        lo = hi + 1;
+        hi = std::min(size_, lo + step);
+        step *= 2;
+    }
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (before(mid))
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+template <class F>
+void TimeIndex::each(double t, double tolerance, std::size_t& from, F&& f) const {
     if (!std::isfinite(t)) return;
     // Every time SameTime can take for t lies within reach: the tolerance, or the rounding of
     // a pair (4 epsilon of the larger, a hair above |t| for a time that near it), with room for
     // the rounding of the bounds themselves.
     const double reach = tolerance + 8 * std::numeric_limits<double>::epsilon() * std::fabs(t);
-    auto k =
-        std::lower_bound(sorted_.begin(), sorted_.end(), std::make_pair(t - reach, std::size_t{0}));
-    while (k != sorted_.end() && k->first <= t + reach) {
+    const double low = t - reach;
+    const auto below = [&](std::size_t k) { return time(k) < low; };
+    // Searched for among all where the one asked before lies above it.
+    if (from > size_ || (from > 0 && !below(from - 1))) from = 0;
+    std::size_t k = ahead(from, below);
+    from = k;
+    while (k < size_ && time(k) <= t + reach) {
         // The positions of one time, in their order: a series that holds a time many times is
         // looked at once for it.
-        const auto end = std::upper_bound(k, sorted_.end(), std::make_pair(k->first, npos));
-        if (SameTime(k->first, t, tolerance)) f(k, end);
+        const double held = time(k);
+        const std::size_t end = ahead(k + 1, [&](std::size_t e) { return time(e) == held; });
+        if (SameTime(held, t, tolerance)) f(k, end);
         k = end;
     }
 }
 
 std::size_t TimeIndex::first(double t, double tolerance) const {
+    std::size_t from = 0;
+    return first(t, tolerance, from);
+}
+
+std::size_t TimeIndex::first(double t, double tolerance, std::size_t& from) const {
     std::size_t found = npos;
-    each(t, tolerance, [&](Entry begin, Entry) { found = std::min(found, begin->second); });
+    each(t, tolerance, from,
+         [&](std::size_t begin, std::size_t) { found = std::min(found, position(begin)); });
     return found;
 }
 
-std::size_t TimeIndex::firstFrom(double t, double tolerance, std::size_t from) const {
-    std::size_t found = npos, distance = npos;
-    each(t, tolerance, [&](Entry begin, Entry end) {
-        // The first position from on, else the first of all, which comes after going round.
-        const Entry on = std::lower_bound(begin, end, std::make_pair(begin->first, from));
-        const std::size_t k = on != end ? on->second : begin->second;
-        const std::size_t d = k >= from ? k - from : k + length_ - from;
-        if (d < distance) {
-            distance = d;
-            found = k;
-        }
+TimeIndex::Found TimeIndex::find(double t, double tolerance) const {
+    Found found;
+    std::size_t from = 0;
+    each(t, tolerance, from, [&](std::size_t begin, std::size_t end) {
+        found.first = std::min(found.first, position(begin));
+        found.count += end - begin;
     });
     return found;
+}
+
+std::vector<std::size_t> TimeIndex::positions(double t, double tolerance) const {
+    std::vector<std::size_t> out;
+    std::size_t from = 0, times = 0;
+    each(t, tolerance, from, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; ++k)
+            out.push_back(position(k));
+        ++times;
+    });
+    // Times a few units in the last place apart are one time: their positions merged.
+    if (times > 1) std::sort(out.begin(), out.end());
+    return out;
 }

@@ -12,6 +12,7 @@
 #include "viewer/export/CreateNc.h"
 #include "viewer/export/SubsetWriter.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -532,6 +533,127 @@ TEST_F(AppendNcTest, AStepTheFileHoldsIsRefusedWithTheFirstRecordHoldingIt) {
                           NcRead(target).attText("time", "units") + " (record" + Str(c.record) +
                           " of the file)\r\n\r\nNothing was appended."});
         EXPECT_EQ(readFile(target), before);
+    }
+}
+
+// A new variable appended onto a file's records holds in each record the source's step of the
+// record's own time. Of a time the source holds several times, the records of that time take its
+// steps one to one in their order, those the file's cut holds where it records a strided one (and
+// after steps appended since); a time the source holds once is taken by every record of it;
+// records in any order, and records whose time is missing, keep their steps.
+TEST_F(AppendNcTest, ANewVariableTakesTheStepOfEachRecordsTime) {
+    const double fill = -999;
+    struct Case {
+        const char* name;
+        Values times;                  // the source's, in days
+        std::array<Long, 3> saved;     // the steps saved: first, last, step
+        std::array<Long, 2> more;      // steps appended since, first and last (none: 0)
+        Values held;                   // the times the file's records are given instead (if any)
+        std::vector<std::size_t> want; // the source step of each record (1-based)
+    };
+    const Values ten(10, 0.5);
+    const Case cases[] = {
+        {"two records of one time", {0.5, 0.5}, {1, 2, 1}, {}, {}, {1, 2}},
+        {"three records of one time", {0.5, 0.5, 0.5}, {1, 3, 1}, {}, {}, {1, 2, 3}},
+        {"ten records of one time", ten, {1, 10, 1}, {}, {}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {"a strided cut of steps of one time", ten, {1, 10, 3}, {}, {}, {1, 4, 7, 10}},
+        {"a strided cut from the second step", ten, {2, 10, 4}, {}, {}, {2, 6, 10}},
+        {"a strided cut with steps appended since",
+         {0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 1, 2},
+         {1, 6, 2},
+         {7, 8},
+         {},
+         {1, 3, 5, 7, 8}},
+        {"records of one time among others",
+         {0.5, 1, 0.5, 1, 0.5},
+         {1, 5, 1},
+         {},
+         {},
+         {1, 2, 3, 4, 5}},
+        {"steps of one time in unsorted steps",
+         {1, 0.5, 0.5, 0, 0.5},
+         {1, 5, 1},
+         {},
+         {},
+         {1, 2, 3, 4, 5}},
+        {"a record without a time among records of one time",
+         {0.5, 0.5, fill, 0.5},
+         {1, 4, 1},
+         {},
+         {},
+         {1, 2, 3, 4}},
+        {"a time held twice among others", {0, 1, 2, 3}, {1, 4, 1}, {}, {0, 1, 1, 3}, {1, 2, 2, 4}},
+        {"unsorted records", {0, 1, 2, 3}, {1, 4, 1}, {}, {3, 1, 0, 2}, {4, 2, 1, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(target);
+        const std::string source = TimedSource(dir.file("source.nc"), SourcePlaces::Grid,
+                                               "days since 2005-07-01", c.times);
+        loadSource(source);
+        pick({"temp"});
+        wholeRows();
+        row(1, c.saved[0], c.saved[1], c.saved[2]);
+        ASSERT_EQ(CreateNc(target, describe()), 1) << testing::PrintToString(messages());
+        if (c.more[0] > 0) {
+            ASSERT_EQ(appendSteps(target, {"temp"}, c.more[0], c.more[1]), 1)
+                << testing::PrintToString(messages());
+        }
+        if (!c.held.empty()) HoldTimes(target, c.held);
+        pick({"u"});
+        wholeRows();
+        ASSERT_EQ(append(), 1) << testing::PrintToString(messages());
+        EXPECT_EQ(messages(), Strings{});
+
+        const NcRead r(target), from(source);
+        ASSERT_EQ(r.dims().front(), "time*=" + std::to_string(c.want.size()));
+        for (std::size_t k = 0; k < c.want.size(); ++k)
+            EXPECT_EQ(r.values("u", {k, 0, 0}, {1, 2, 3}, {1, 1, 1}),
+                      from.values("u", {c.want[k] - 1, 0, 0}, {1, 2, 3}, {1, 1, 1}))
+                << "record " << k + 1;
+    }
+}
+
+// More records of one time than the source has steps of it (of those the file's cut holds):
+// refused, naming the time, the records and the steps, and the file is left as it was.
+TEST_F(AppendNcTest, MoreRecordsOfOneTimeThanItsStepsAreRefused) {
+    struct Case {
+        const char* name;
+        Long savedSteps, step; // the steps of one time saved, every step-th of them
+        Long sourceSteps;      // the steps of that time in the source appended from
+        const char* records;
+        const char* steps;
+    };
+    const Case cases[] = {
+        {"three records, two steps", 3, 1, 2, " 1-3", " 1-2"},
+        {"a strided cut beyond the source's steps", 10, 3, 8, " 1-4", " 1, 4, 7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(target);
+        const std::string units = "days since 2005-07-01";
+        const auto oneTime = [](Long n) { return Values(static_cast<std::size_t>(n), 0.5); };
+        loadSource(
+            TimedSource(dir.file("made.nc"), SourcePlaces::Grid, units, oneTime(c.savedSteps)));
+        pick({"temp"});
+        wholeRows();
+        row(1, 1, c.savedSteps, c.step);
+        ASSERT_EQ(CreateNc(target, describe()), 1) << testing::PrintToString(messages());
+        loadSource(
+            TimedSource(dir.file("next.nc"), SourcePlaces::Grid, units, oneTime(c.sourceSteps)));
+        const std::string before = readFile(target);
+        pick({"u"});
+        wholeRows();
+        EXPECT_EQ(append(), -1);
+        EXPECT_EQ(messages(),
+                  Strings{"[AppendNc] The target file has more records of one time than the "
+                          "source has steps of it:\r\n\r\ntime =" +
+                          Str(0.5) + " " + NcRead(target).attText("time", "units") + "\r\nrecords" +
+                          c.records + " of the target file\r\nsteps" + c.steps +
+                          " of the source\r\n\r\nNothing was appended."});
+        EXPECT_TRUE(readFile(target) == before) << "the file changed";
+        EXPECT_EQ(folderNames(dir.path()),
+                  (Strings{"Pelorin.ini", "made.nc", "next.nc", "subset.nc"}));
     }
 }
 
