@@ -624,7 +624,7 @@ private:
                                                          : records.time(k);
             },
             steps.size(), [&](std::size_t k) { return steps.time(k); });
-        SourceSteps source{stated, steps, tolerance, {}};
+        SourceSteps source{steps, tolerance, {}};
         // The source's steps without a time, in their order.
         std::vector<Long> untimed;
         for (std::size_t p = 0; p < stated.size(); ++p)
@@ -672,7 +672,6 @@ private:
         std::size_t taken = 0;
     };
     struct SourceSteps {
-        std::span<const double> times;
         const TimeIndex& index;
         double tolerance = 0;
         std::unordered_map<std::size_t, SharedTime> shared;
@@ -687,7 +686,7 @@ private:
     Long timedStep(SourceSteps& source, const std::vector<double>& held, std::size_t r,
                    const Recorded& cut) {
         const double t = held[r];
-        const std::span<const double> times = source.times;
+        const std::span<const double> times = source.index.times();
         const Long n = static_cast<Long>(times.size());
         const auto matches = [&](Long p) {
             return p >= 1 && p <= n &&

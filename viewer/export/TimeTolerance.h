@@ -87,6 +87,8 @@ public:
     // The finite times in ascending order, those of one time at their positions in their order:
     // how many, and the k-th's position and time.
     std::size_t size() const { return size_; }
+    // The times indexed, in their positions' order.
+    std::span<const double> times() const { return times_; }
     std::size_t position(std::size_t k) const { return ascending_ ? k : order_[k]; }
     double time(std::size_t k) const { return times_[position(k)]; }
     // Every time is finite and none comes after a larger one: the k-th in order is at position k.

@@ -265,16 +265,13 @@ TEST_F(RecordWriterTest, EveryBlockGoesOutOnceWhateverTheSizeOfTheRecords) {
         }
         // Beyond the first block, a few kilobytes: the header once more, for the writer to see
         // where the records lie, and what else the process writes meanwhile.
-        if (before >= 0)
+        if (before >= 0) {
             EXPECT_LE(written, fileBytes + (c.whole ? 0.0 : double(block)) + 16384)
                 << "of a file of " << fileBytes << " bytes, in blocks of " << block;
+        }
         ReleaseKelvad();
     }
 }
-
-} // namespace
-
-namespace {
 
 // A file without records has none to place: making the writer leaves the library's buffer as it
 // is, where asking the header where records lie would send out what the buffer holds and have
