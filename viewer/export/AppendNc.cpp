@@ -615,15 +615,12 @@ private:
         const std::span<const double> stated(written.data(),
                                              static_cast<std::size_t>(std::max<Long>(nTime, 0)));
         // The source's times and the file's each sorted once, where they do not ascend already,
-        // for the tolerance and the look-up alike; the file's missing records match no time.
-        const TimeIndex steps(stated), records(held);
-        const double tolerance = StepToleranceOf(
-            records.size(),
-            [&](std::size_t k) {
-                return heldMissing_[records.position(k)] ? std::numeric_limits<double>::quiet_NaN()
-                                                         : records.time(k);
-            },
-            steps.size(), [&](std::size_t k) { return steps.time(k); });
+        // for the tolerance and the look-up alike; the file's missing records hold no time.
+        const std::vector<double> heldTimes = timesOf(held);
+        const TimeIndex steps(stated), records(heldTimes);
+        const double tolerance =
+            StepToleranceOf(records.size(), [&](std::size_t k) { return records.time(k); },
+                            steps.size(), [&](std::size_t k) { return steps.time(k); });
         SourceSteps source{steps, tolerance, {}};
         // The source's steps without a time, in their order.
         std::vector<Long> untimed;
@@ -632,7 +629,7 @@ private:
         runs_.clear();
         for (std::size_t r = 0; r < held.size(); ++r) {
             const Long found = heldMissing_[r] ? missingStep(stated, untimed, record.recorded)
-                                               : timedStep(source, held, r, record.recorded);
+                                               : timedStep(source, heldTimes, r, record.recorded);
             if (found == 0)
                 refuse("[AppendNc] The source has no time step for record" +
                        Str(static_cast<Long>(r + 1)) + " of the target file:" + kCrLf + kCrLf +
@@ -682,7 +679,7 @@ private:
     // time it holds several times, the k-th record takes the k-th step, of the steps the file's
     // cut holds where it holds some, and a record beyond them is refused. Most records follow
     // the steps: the step where the records so far lead is looked at first, then the sorted
-    // times.
+    // times. held: the file's times, no number where a record's is missing.
     Long timedStep(SourceSteps& source, const std::vector<double>& held, std::size_t r,
                    const Recorded& cut) {
         const double t = held[r];
@@ -716,7 +713,7 @@ private:
         if (shared.taken < shared.steps.size()) return shared.steps[shared.taken++];
         std::vector<Long> recordsOfTime;
         for (std::size_t q = 0; q < held.size(); ++q)
-            if (!heldMissing_[q] && SameTime(held[q], t, source.tolerance))
+            if (SameTime(held[q], t, source.tolerance))
                 recordsOfTime.push_back(static_cast<Long>(q + 1));
         const TargetVar& tv = h_.vars[static_cast<std::size_t>(timeVar_)];
         refuse("[AppendNc] The target file has more records of one time than the source has "

@@ -61,7 +61,8 @@ class NcOut {
 public:
     // A new classic-format file at path, replacing what is there. size: the file's size once
     // written, and recordBytes: the bytes of one of its records, when known (0 when not). A
-    // file with records that small is held whole while it is written.
+    // file with records is held whole while it is written up to 1 MiB, and goes out block by
+    // block beyond.
     static NcOut Create(const std::string& path, std::uint64_t size = 0,
                         std::uint64_t recordBytes = 0);
     // An existing file opened for writing, in data mode. size: the file's size once written,
