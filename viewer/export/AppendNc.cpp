@@ -621,7 +621,10 @@ private:
         const double tolerance =
             StepToleranceOf(records.size(), [&](std::size_t k) { return records.time(k); },
                             steps.size(), [&](std::size_t k) { return steps.time(k); });
-        SourceSteps source{steps, tolerance, {}};
+        // The time row as the subset has it, before it takes the steps of the records.
+        const Long d = recordPos_;
+        const Row row{sd_.startSub(d), sd_.countSub(d), std::max<Long>(sd_.strideSub(d), 1)};
+        SourceSteps source{steps, records, tolerance, row, {}};
         // The source's steps without a time, in their order.
         std::vector<Long> untimed;
         for (std::size_t p = 0; p < stated.size(); ++p)
@@ -652,7 +655,6 @@ private:
             }
             runs_.push_back({r, found, 1, 1});
         }
-        const Long d = recordPos_;
         sd_.startSub(d) = runs_.empty() ? 1 : runs_.front().source;
         sd_.countSub(d) = static_cast<Long>(held.size());
         sd_.strideSub(d) = runs_.size() == 1 ? runs_.front().step : 1;
@@ -663,23 +665,35 @@ private:
 
     // The source's steps as the file's records are matched to them: their times as the file
     // holds them, sorted once, the tolerance of a match, and for each time that several steps
-    // hold (by the first of them, from 0) the steps its records take one after another.
+    // hold (by the first of them, from 0) the steps its records take one after another. With
+    // them the file's records' times, sorted once too, and the time row of the subset: the steps
+    // the records of such a time take where the file records no cut of them.
     struct SharedTime {
         std::vector<Long> steps;
         std::size_t taken = 0;
     };
+    struct Row {
+        Long start = 1, count = 0, step = 1;
+        bool holds(Long s) const {
+            return s >= start && (s - start) % step == 0 && (s - start) / step < count;
+        }
+    };
     struct SourceSteps {
         const TimeIndex& index;
+        const TimeIndex& records;
         double tolerance = 0;
+        Row row;
         std::unordered_map<std::size_t, SharedTime> shared;
     };
 
     // The source step that the file's record r takes, the one of its time; 0 when the source
     // has none. Several records of a time that the source holds once all take that step; of a
     // time it holds several times, the k-th record takes the k-th step, of the steps the file's
-    // cut holds where it holds some, and a record beyond them is refused. Most records follow
-    // the steps: the step where the records so far lead is looked at first, then the sorted
-    // times. held: the file's times, no number where a record's is missing.
+    // cut holds where it holds some, and a record beyond them is refused. A file that records no
+    // cut (one another tool made) cannot tell which of them its records came from: they take
+    // them all where they are as many, else those the time row holds, which are to be as many.
+    // Most records follow the steps: the step where the records so far lead is looked at first,
+    // then the sorted times. held: the file's times, no number where a record's is missing.
     Long timedStep(SourceSteps& source, const std::vector<double>& held, std::size_t r,
                    const Recorded& cut) {
         const double t = held[r];
@@ -699,29 +713,55 @@ private:
         SharedTime& shared = source.shared[found.first];
         if (shared.steps.empty()) {
             const bool cutHolds = cut.present && cut.start >= 1 && cut.step >= 1;
-            std::vector<Long> all;
+            std::vector<Long> all, inRow;
             for (const std::size_t p : source.index.positions(t, source.tolerance)) {
                 const Long step = static_cast<Long>(p + 1);
                 all.push_back(step);
                 if (cutHolds && step >= cut.start && (step - cut.start) % cut.step == 0)
                     shared.steps.push_back(step);
+                if (source.row.holds(step)) inRow.push_back(step);
             }
-            // Without a cut, or with one that holds none of them (not the cut the records of that
-            // time came by), the records take them all.
+            const std::size_t records = source.records.find(t, source.tolerance).count;
+            if (!cut.present && all.size() > records) {
+                if (inRow.size() != records) refuseRowOfTime(source, t, inRow);
+                shared.steps = std::move(inRow);
+            }
+            // With all of them as many as the records, with a cut that holds none of them (not
+            // the cut the records of that time came by), or with too few, the records take them
+            // all.
             if (shared.steps.empty()) shared.steps = std::move(all);
         }
         if (shared.taken < shared.steps.size()) return shared.steps[shared.taken++];
-        std::vector<Long> recordsOfTime;
-        for (std::size_t q = 0; q < held.size(); ++q)
-            if (SameTime(held[q], t, source.tolerance))
-                recordsOfTime.push_back(static_cast<Long>(q + 1));
         const TargetVar& tv = h_.vars[static_cast<std::size_t>(timeVar_)];
         refuse("[AppendNc] The target file has more records of one time than the source has "
                "steps of it:" +
                std::string(kCrLf) + kCrLf + tv.name + " =" + TimeValueText(t) + " " + tv.units +
-               kCrLf + "records" + NumberRanges(recordsOfTime) + " of the target file" + kCrLf +
+               kCrLf + "records" + recordsOfTime(source, t) + " of the target file" + kCrLf +
                "steps" + NumberRanges(shared.steps) + " of the source" + kCrLf + kCrLf +
                "Nothing was appended.");
+    }
+
+    // The file's records of time t, as a refusal lists them (from 1).
+    static std::string recordsOfTime(const SourceSteps& source, double t) {
+        std::vector<Long> records;
+        for (const std::size_t q : source.records.positions(t, source.tolerance))
+            records.push_back(static_cast<Long>(q + 1));
+        return NumberRanges(records);
+    }
+
+    // A file without a cut of its records whose records of time t are other than the steps of
+    // that time the time row holds (inRow): more or fewer.
+    [[noreturn]] void refuseRowOfTime(const SourceSteps& source, double t,
+                                      const std::vector<Long>& inRow) const {
+        const TargetVar& tv = h_.vars[static_cast<std::size_t>(timeVar_)];
+        refuse("[AppendNc] The target file records no cut of its time dimension " +
+               h_.dims[static_cast<std::size_t>(h_.recordDim)].name + ", and the time row holds " +
+               (inRow.size() > source.records.find(t, source.tolerance).count ? "more" : "fewer") +
+               " steps of one time than the file has records of it:" + kCrLf + kCrLf + tv.name +
+               " =" + TimeValueText(t) + " " + tv.units + kCrLf + "records" +
+               recordsOfTime(source, t) + " of the target file" + kCrLf +
+               (inRow.empty() ? std::string("no steps") : "steps" + NumberRanges(inRow)) +
+               " of the time row" + kCrLf + kCrLf + "Nothing was appended.");
     }
 
     // Where the records matched so far lead: the last one's step (0 before the first record),

@@ -657,6 +657,88 @@ TEST_F(AppendNcTest, MoreRecordsOfOneTimeThanItsStepsAreRefused) {
     }
 }
 
+// A new variable appended onto a file that another tool made of some steps of a time the source
+// holds ten times (as a netCDF4-python script writes them, with no record of its cut): its
+// records take the steps of that time that the time row holds, all of them where they are as
+// many as the records whatever the row, and a time the source holds once whatever the row. A
+// row that holds more or fewer steps of the time than the file has records of it is refused with
+// the file as it was. A file the save made takes the cut it records whatever the row.
+TEST_F(AppendNcTest, ANewVariableOnAFileWithoutACutTakesTheStepsOfTheTimeRow) {
+    struct Case {
+        const char* name;
+        std::vector<Long> taken;  // the steps of temp the file holds; by the save where saved
+        std::array<Long, 3> row;  // the time row of the append: first, last, step
+        const char* refused = ""; // "more" or "fewer" steps in the row; "": appended
+        const char* steps = "";   // the row's steps, as the refusal names them
+        const char* format = "NETCDF4";
+        bool saved = false;
+        bool onceMore = false; // the source's eleventh step is a day later
+    };
+    const Case cases[] = {
+        {"the row typed to the records' steps", {2, 3, 4}, {2, 4, 1}},
+        {"a strided row", {2, 5, 8}, {2, 8, 3}},
+        {"from a later step, classic", {8, 9, 10}, {8, 10, 1}, "", "", "NETCDF3_CLASSIC"},
+        {"as many records as the time's steps", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {1, 1, 1}},
+        {"a time held once among them", {2, 3, 4, 11}, {2, 4, 1}, "", "", "NETCDF4", false, true},
+        {"the row typed 1..10 for three records", {2, 3, 4}, {1, 10, 1}, "more", " 1-10"},
+        {"one step too many", {2, 3, 4}, {2, 5, 1}, "more", " 2-5"},
+        {"one step too few", {2, 3, 4}, {2, 3, 1}, "fewer", " 2-3"},
+        {"a file the save made", {2, 3, 4}, {1, 10, 1}, "", "", "", true},
+    };
+    const std::string units = "days since 2005-07-01";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(target);
+        Values times(10, 0.5);
+        if (c.onceMore) times.push_back(1.5);
+        const std::string source =
+            TimedSource(dir.file("source.nc"), SourcePlaces::Grid, units, times);
+        loadSource(source);
+        if (c.saved) {
+            ASSERT_EQ(createSteps(target, {"temp"}, c.taken.front(), c.taken.back()), 1)
+                << testing::PrintToString(messages());
+        } else {
+            std::string command = "/usr/bin/python3 '" PELORIN_FOREIGN_STEPS "' '" + source +
+                                  "' '" + target + "' temp " + c.format;
+            for (const Long step : c.taken)
+                command += " " + std::to_string(step);
+            const CommandOutput made = RunCommand(command);
+            ASSERT_TRUE(made.ok) << made.text;
+        }
+        const std::string before = readFile(target);
+        pick({"u"});
+        wholeRows();
+        row(1, c.row[0], c.row[1], c.row[2]);
+        const Long done = append();
+        if (*c.refused != '\0') {
+            EXPECT_EQ(done, -1);
+            EXPECT_EQ(messages(),
+                      Strings{std::string("[AppendNc] The target file records no cut of its time "
+                                          "dimension time, and the time row holds ") +
+                              c.refused +
+                              " steps of one time than the file has records of it:\r\n\r\ntime "
+                              "=" +
+                              Str(0.5) + " " + units +
+                              "\r\nrecords 1-3 of the target file\r\nsteps" + c.steps +
+                              " of the time row\r\n\r\nNothing was appended."});
+            EXPECT_TRUE(readFile(target) == before) << "the file changed";
+            continue;
+        }
+        ASSERT_EQ(done, 1) << testing::PrintToString(messages());
+        EXPECT_EQ(messages(), Strings{});
+        // Each record of u beside the step of temp it holds.
+        const NcRead r(target), from(source);
+        ASSERT_EQ(r.dims().front(), "time*=" + std::to_string(c.taken.size()));
+        for (std::size_t k = 0; k < c.taken.size(); ++k) {
+            const std::size_t step = static_cast<std::size_t>(c.taken[k] - 1);
+            for (const char* name : {"temp", "u"})
+                EXPECT_EQ(r.values(name, {k, 0, 0}, {1, 2, 3}, {1, 1, 1}),
+                          from.values(name, {step, 0, 0}, {1, 2, 3}, {1, 1, 1}))
+                    << name << " of record " << k + 1;
+        }
+    }
+}
+
 // A cell list's times are whole numbers in the file where they are whole: in the source's unit,
 // else in a finer unit from the same origin; else doubles in the source's unit, never rounded.
 TEST(CellTimeLayoutTest, WholeUnitsOrAFinerOne) {
