@@ -47,9 +47,13 @@
 //
 // Two appends are given with their bytes and memory beside a save: appendnewvar appends a
 // second variable onto the 100,000 hourly records of a file of the first (each record found
-// among the source's steps by its time), beside the save of the first; appendyear appends a year
-// of one-minute steps of 2 x 3 floats onto another, 525,600 onto 525,600, beside the save of
-// both years whole, which the checks of its steps are to keep within about 1.5 times.
+// among the source's steps by its time), beside the save of the first, with the bytes the append
+// writes and those it reads, each against the appended file's size. It reads the file to copy
+// it, the copy as netCDF opens it and the source's values; anything beyond is netCDF reading
+// back what it held of the copy, which on a disk costs the append its time (the bytes are those
+// of the read calls, the same for a folder in memory). appendyear appends a year of one-minute
+// steps of 2 x 3 floats onto another, 525,600 onto 525,600, beside the save of both years
+// whole, which the checks of its steps are to keep within about 1.5 times.
 // Usage: subset_bench [folder] [repeats]
 //        [etopo5|levitus|monthly|hourly|stations|cmip|longhourly|reanalysis|append|appendlong|
 //         appendgrow|largerecords|appendnewvar|appendyear: only that one]
@@ -642,8 +646,9 @@ bool repeated(int repeats, const char* what, P&& prepare, F&& f, Runs& runs) {
 
 // One append beside the save it is held against, each as a user makes it: the file made
 // before is restored before each run of the append (an append changes it). Their best times, the
-// bytes each hands to write calls beside its file's size, and the memory each takes beyond what
-// the program held before (its first run).
+// bytes each hands to write calls beside its file's size, the bytes the append has from read
+// calls beside the same, and the memory each takes beyond what the program held before (its
+// first run).
 void appendBesideSave(const std::string& folder, int repeats, const char* what,
                       const std::string& made, const SubsetDescription& appended,
                       const SubsetDescription& whole, const char* wholeWhat) {
@@ -669,8 +674,15 @@ void appendBesideSave(const std::string& folder, int repeats, const char* what,
     std::printf("%-34s %9.2f ms\n", wholeWhat, save.best.ms);
     std::printf("%-34s %9.2f\n", "append / save", append.best.ms / save.best.ms);
     if (append.best.io.handed >= 0) {
+        const double fileMb = mb(target);
         std::printf("%-34s %9.2f MB (the file: %.2f MB)\n", "written by the append",
-                    append.best.io.handed / 1e6, mb(target));
+                    append.best.io.handed / 1e6, fileMb);
+        std::printf("%-34s %9.2f\n", "written / file", append.best.io.handed / 1e6 / fileMb);
+        // The file read to copy it and as the copy opens, and the source's values; beyond them,
+        // what netCDF reads back of the copy.
+        std::printf("%-34s %9.2f MB (the file: %.2f MB)\n", "read by the append",
+                    append.best.io.read / 1e6, fileMb);
+        std::printf("%-34s %9.2f\n", "read / file", append.best.io.read / 1e6 / fileMb);
         std::printf("%-34s %9.2f MB (its file: %.2f MB)\n", "written by the save",
                     save.best.io.handed / 1e6, mb(saved));
     }

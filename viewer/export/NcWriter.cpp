@@ -96,7 +96,9 @@ NcOut NcOut::Create(const std::string& path, std::uint64_t size, std::uint64_t r
         buffer = whole ? static_cast<std::size_t>(size) : recordBlocksFor(size);
     }
     NcCheck(nc__create(path.c_str(), NC_CLOBBER, 0, &buffer, &id), "nc_create " + path);
-    return NcOut(id, path, buffer, whole);
+    NcOut out(id, path, buffer, whole);
+    out.defining_ = true;
+    return out;
 }
 
 NcOut NcOut::OpenForWrite(const std::string& path, std::uint64_t size) {
@@ -106,13 +108,19 @@ NcOut NcOut::OpenForWrite(const std::string& path, std::uint64_t size) {
     std::size_t buffer = whole      ? static_cast<std::size_t>(size)
                          : size > 0 ? kRecordBuffer
                                     : kBufferSize;
-    NcCheck(NcOpenChecked(path, NC_WRITE, &id, nullptr, &buffer), "nc_open " + path);
-    return NcOut(id, path, buffer, whole);
+    // The check before the open reads the header: where the variables lie comes with it.
+    ClassicLayout layout;
+    NcCheck(NcOpenChecked(path, NC_WRITE, &id, &layout, &buffer), "nc_open " + path);
+    NcOut out(id, path, buffer, whole);
+    out.laid_ = layout.version != 0 ? Laid::Read : Laid::None;
+    out.layout_ = std::move(layout);
+    return out;
 }
 
 NcOut::NcOut(NcOut&& other) noexcept
     : id_(std::exchange(other.id_, -1)), holdsWhole_(other.holdsWhole_), block_(other.block_),
-      path_(std::move(other.path_)), laid_(other.laid_), layout_(std::move(other.layout_)) {}
+      path_(std::move(other.path_)), defining_(other.defining_), laid_(other.laid_),
+      layout_(std::move(other.layout_)) {}
 
 NcOut::~NcOut() {
     if (id_ >= 0) nc_close(id_);
@@ -161,25 +169,28 @@ void NcOut::NoFill() {
 
 void NcOut::Redef() {
     NcCheck(nc_redef(id_), "nc_redef");
+    defining_ = true;
     laid_ = Laid::Unread;
 }
 
 const ClassicLayout* NcOut::Layout() {
+    if (defining_) return nullptr;
     if (laid_ == Laid::Unread) {
         int format = 0;
         NcCheck(nc_inq_format(id_, &format), "nc_inq_format");
         const bool classic = format == NC_FORMAT_CLASSIC || format == NC_FORMAT_64BIT_OFFSET ||
                              format == NC_FORMAT_CDF5;
-        // The header on disk: a define mode's sync refuses, and says it is in define mode.
-        laid_ = classic && nc_sync(id_) == NC_NOERR && ClassicHeaderLayout(path_, layout_)
-                    ? Laid::Read
-                    : Laid::None;
+        // The header on disk is the one the end of the definitions wrote and sent out: the
+        // values written since change where none of them lie. No sync for it, which would
+        // have the library drop the blocks it holds and read them back for the writes to come.
+        laid_ = classic && ClassicHeaderLayout(path_, layout_) ? Laid::Read : Laid::None;
     }
     return laid_ == Laid::Read ? &layout_ : nullptr;
 }
 
 void NcOut::EndDef() {
     NcCheck(nc_enddef(id_), "nc_enddef");
+    defining_ = false;
 }
 
 void NcOut::checkPut(int status, const char* call, int var) const {

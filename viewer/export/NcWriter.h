@@ -83,9 +83,10 @@ public:
     // before it; a write further on writes back what it holds, and a block come back to after
     // that is read back and written again.
     std::size_t BlockBytes() const { return block_; }
-    // Where the variables of a classic file lie, as its header on disk says; null for a file of
-    // another format, and in define mode. The header goes out for it, with whatever else the
-    // buffer holds then: ask for it before the values are written.
+    // Where the variables of a classic file lie, as its header says; null for a file of another
+    // format, and in define mode. An opened file's comes with the check before the open; after
+    // the definitions end, it is read from the header they sent out to the file, by another
+    // descriptor. Asking leaves the library's buffer as it is, before the values or after some.
     const ClassicLayout* Layout();
 
     // A dimension; NC_UNLIMITED as len makes the unlimited one. Returns its id.
@@ -127,6 +128,7 @@ private:
     bool holdsWhole_ = false;
     std::size_t block_ = 0;
     std::string path_;
+    bool defining_ = false; // in define mode, where the header on disk is not yet the file's
     enum class Laid { Unread, Read, None } laid_ = Laid::Unread;
     ClassicLayout layout_;
 };

@@ -193,27 +193,6 @@ RecordWriter::RecordWriter(NcOut& out, std::size_t first, std::vector<RecordRun>
     for (const RecordRun& r : runs_)
         cutRecords_ =
             std::max(cutRecords_, r.record + static_cast<std::size_t>(std::max<Long>(r.length, 0)));
-    // Where the records of a file that goes out block by block lie, asked before its values
-    // are written. Asking sends the header out and has the library read back the blocks it
-    // held: a file without records, which has none to place, is not asked.
-    if (out_.HoldsWhole() || out_.BlockBytes() == 0) return;
-    int record = -1;
-    NcCheck(nc_inq_unlimdim(out_.id(), &record), "nc_inq_unlimdim");
-    if (record < 0) return;
-    if (const ClassicLayout* layout = out_.Layout()) {
-        std::uint64_t firstAt = 0;
-        bool any = false;
-        for (const ClassicVar& v : layout->vars) {
-            if (!v.record) continue;
-            firstAt = any ? std::min(firstAt, v.begin) : v.begin;
-            any = true;
-        }
-        if (any) {
-            firstRecordAt_ = firstAt;
-            recordBytes_ = layout->recordBytes;
-            block_ = out_.BlockBytes();
-        }
-    }
 }
 
 RecordWriter::~RecordWriter() = default;
@@ -280,10 +259,32 @@ void RecordWriter::same(int var, std::vector<unsigned char> bytes, std::vector<d
     parts_.push_back(std::move(part));
 }
 
+void RecordWriter::placeRecords() {
+    // A file held whole goes out at the close whatever the order of the writes, and one
+    // variable's records go out in the file's order however they lie in its blocks. The header
+    // is read for the layout, by another descriptor, where it can change the order.
+    if (out_.HoldsWhole() || out_.BlockBytes() == 0 || parts_.size() < 2) return;
+    const ClassicLayout* layout = out_.Layout();
+    if (layout == nullptr) return;
+    std::uint64_t firstAt = 0;
+    bool any = false;
+    for (const ClassicVar& v : layout->vars) {
+        if (!v.record) continue;
+        firstAt = any ? std::min(firstAt, v.begin) : v.begin;
+        any = true;
+    }
+    if (any) {
+        firstRecordAt_ = firstAt;
+        recordBytes_ = layout->recordBytes;
+        block_ = out_.BlockBytes();
+    }
+}
+
 void RecordWriter::Write() {
     // In the order the file lays a record out.
     std::stable_sort(parts_.begin(), parts_.end(),
                      [](const auto& a, const auto& b) { return a->var < b->var; });
+    placeRecords();
     std::size_t records = 0;
     std::int64_t widest = 1;
     for (const auto& p : parts_) {

@@ -4,10 +4,11 @@
 // step, in the order of their definition. Written a variable at a time over all its records, each
 // block of the file's buffer would be written once per variable and read back in between. Here
 // the records go in groups: each variable's share of a group is read first, one strided read of
-// a bounded number of values. A file held whole takes the group a variable at a time. A file
-// that goes out block by block takes it in the file's order: the records that lie in one block
-// a variable at a time, a record across two blocks variable after variable, so that the writes
-// never come back to a block written out and every block is written once.
+// a bounded number of values. A file held whole takes the group a variable at a time, and so
+// does a single variable, whose share of a group lies in the file's order. A file that goes out
+// block by block takes several variables' share in the file's order: the records that lie in one
+// block a variable at a time, a record across two blocks variable after variable, so that the
+// writes never come back to a block written out and every block is written once.
 #include "runtime/Types.h"
 #include "runtime/VArray.h"
 
@@ -68,6 +69,9 @@ public:
 private:
     void same(int var, std::vector<unsigned char> bytes, std::vector<double> values,
               std::size_t records);
+    // Where the records lie, for a file that goes out block by block and takes more than one
+    // variable over them.
+    void placeRecords();
     // Records [r, r + n) loaded into the file.
     void put(std::size_t r, std::size_t n);
 
@@ -77,6 +81,7 @@ private:
     std::size_t cutRecords_ = 0; // the records the runs give
     std::vector<std::unique_ptr<Part>> parts_;
     // Where a file that goes out block by block has its first record and how long a record is
-    // (0: the file is held whole, or its layout is not known), and its blocks.
+    // (0: the file is held whole, one variable goes over the records, or the layout is not
+    // known), and its blocks.
     std::uint64_t firstRecordAt_ = 0, recordBytes_ = 0, block_ = 0;
 };

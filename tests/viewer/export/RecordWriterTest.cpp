@@ -5,7 +5,8 @@
 // blocks). A file too large to be held whole, of records smaller than a block or larger, a small
 // file of large records and files of large records on either side of what is held whole are
 // each written once: every block goes out once, but the first, which the record count sends out
-// again at the close of a file not held whole.
+// again at the close of a file not held whole. New variables written into the records of a file
+// opened for writing have it read once, as it opens.
 #include "tests/viewer/export/ExportFixture.h"
 
 #include "viewer/export/NcWriter.h"
@@ -263,13 +264,99 @@ TEST_F(RecordWriterTest, EveryBlockGoesOutOnceWhateverTheSizeOfTheRecords) {
                 break;
             }
         }
-        // Beyond the first block, a few kilobytes: the header once more, for the writer to see
-        // where the records lie, and what else the process writes meanwhile.
+        // Beyond the first block, a few kilobytes: what else the process writes meanwhile.
         if (before >= 0) {
             EXPECT_LE(written, fileBytes + (c.whole ? 0.0 : double(block)) + 16384)
                 << "of a file of " << fileBytes << " bytes, in blocks of " << block;
         }
         ReleaseKelvad();
+    }
+}
+
+// New variables written into every record of a file opened for writing, as the append of a
+// variable makes them: the end of their definitions moves every record, through the library's
+// buffer, to make room, and the writer then fills them in. The file is read once, as it opens:
+// neither the writer nor the layout it asks of several variables has the library read back
+// what it holds, and one variable, whose records go out in the file's order, asks none.
+TEST_F(RecordWriterTest, NewVariablesFillTheRecordsOfAFileReadOnce) {
+    struct New {
+        const char* name;
+        nc_type type;
+        double offset, step; // the values of record t at place k: offset + t + k * step
+    };
+    struct Case {
+        const char* name;
+        std::vector<New> vars;
+        int headerReads; // the looks at the header: before the open, and for the layout
+    };
+    const Case cases[] = {
+        {"one variable", {{"airt", NC_FLOAT, 0.5, 0.25}}, 1},
+        {"two variables", {{"airt", NC_FLOAT, 0.5, 0.25}, {"salt", NC_SHORT, 1000, 1}}, 2},
+    };
+    // The most a look at a header reads of a file.
+    constexpr double kHeaderRead = 64 * 1024;
+    // Some 2 MB of records of 2 x 3 floats and a time.
+    constexpr std::size_t kRecords = 60000, kPlaces = 6;
+    const auto value = [](double offset, double step, std::size_t t, std::size_t k) {
+        return offset + static_cast<double>(t % 20000) + static_cast<double>(k) * step;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file("records.nc");
+        {
+            NcBuilder nc(path);
+            nc.unlimitedDim("time", kRecords);
+            nc.dim("lat", 2);
+            nc.dim("lon", 3);
+            std::vector<double> time, sst;
+            for (std::size_t t = 0; t < kRecords; ++t) {
+                time.push_back(static_cast<double>(t));
+                for (std::size_t k = 0; k < kPlaces; ++k)
+                    sst.push_back(value(-0.25, 0.25, t, k));
+            }
+            nc.var("time", NC_DOUBLE, {"time"}).values(time);
+            nc.var("sst", NC_FLOAT, {"time", "lat", "lon"}).values(sst);
+            nc.write();
+        }
+        const double fileBytes = static_cast<double>(std::filesystem::file_size(path));
+        const double read = IoBytes("rchar");
+        {
+            NcOut out = NcOut::OpenForWrite(path);
+            out.NoFill();
+            out.Redef();
+            std::vector<int> ids;
+            for (const New& v : c.vars)
+                ids.push_back(out.DefVar(v.name, v.type, {0, 1, 2}));
+            out.EndDef();
+            RecordWriter writer(out, 0, {});
+            for (std::size_t i = 0; i < c.vars.size(); ++i) {
+                std::vector<double> values;
+                for (std::size_t t = 0; t < kRecords; ++t)
+                    for (std::size_t k = 0; k < kPlaces; ++k)
+                        values.push_back(value(c.vars[i].offset, c.vars[i].step, t, k));
+                writer.Values(ids[i], std::move(values), kPlaces);
+            }
+            writer.Write();
+            out.Close();
+        }
+        // Beyond the file, its header's looks and a few kilobytes: what the library and the
+        // process read meanwhile.
+        if (read >= 0) {
+            EXPECT_LE(IoBytes("rchar") - read, fileBytes + c.headerReads * kHeaderRead + 16384)
+                << "of a file of " << fileBytes << " bytes";
+        }
+        const NcRead r(path);
+        // Every value as given: each of them is one the variable's type holds.
+        const auto wanted = [&](double offset, double step) {
+            std::vector<double> v;
+            for (std::size_t t = 0; t < kRecords; ++t)
+                for (std::size_t k = 0; k < kPlaces; ++k)
+                    v.push_back(value(offset, step, t, k));
+            return v;
+        };
+        EXPECT_TRUE(r.values("sst") == wanted(-0.25, 0.25)) << "the records moved";
+        for (const New& v : c.vars)
+            EXPECT_TRUE(r.values(v.name) == wanted(v.offset, v.step)) << v.name;
     }
 }
 
