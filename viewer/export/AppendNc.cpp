@@ -672,6 +672,7 @@ private:
         std::vector<Long> steps;
         std::size_t taken = 0;
     };
+    // Steps start, start + step, ... count of them (step 1 or more).
     struct Row {
         Long start = 1, count = 0, step = 1;
         bool holds(Long s) const {
@@ -713,17 +714,18 @@ private:
         SharedTime& shared = source.shared[found.first];
         if (shared.steps.empty()) {
             const bool cutHolds = cut.present && cut.start >= 1 && cut.step >= 1;
+            // The cut holds its steps on, however many records appends have added since.
+            const Row cutRow{cut.start, std::numeric_limits<Long>::max(), cut.step};
             std::vector<Long> all, inRow;
             for (const std::size_t p : source.index.positions(t, source.tolerance)) {
                 const Long step = static_cast<Long>(p + 1);
                 all.push_back(step);
-                if (cutHolds && step >= cut.start && (step - cut.start) % cut.step == 0)
-                    shared.steps.push_back(step);
+                if (cutHolds && cutRow.holds(step)) shared.steps.push_back(step);
                 if (source.row.holds(step)) inRow.push_back(step);
             }
             const std::size_t records = source.records.find(t, source.tolerance).count;
             if (!cut.present && all.size() > records) {
-                if (inRow.size() != records) refuseRowOfTime(source, t, inRow);
+                if (inRow.size() != records) refuseRowOfTime(source, t, records, inRow);
                 shared.steps = std::move(inRow);
             }
             // With all of them as many as the records, with a cut that holds none of them (not
@@ -749,14 +751,14 @@ private:
         return NumberRanges(records);
     }
 
-    // A file without a cut of its records whose records of time t are other than the steps of
-    // that time the time row holds (inRow): more or fewer.
-    [[noreturn]] void refuseRowOfTime(const SourceSteps& source, double t,
+    // A file without a cut of its records whose records of time t (as many as records) are
+    // other than the steps of that time the time row holds (inRow): more or fewer.
+    [[noreturn]] void refuseRowOfTime(const SourceSteps& source, double t, std::size_t records,
                                       const std::vector<Long>& inRow) const {
         const TargetVar& tv = h_.vars[static_cast<std::size_t>(timeVar_)];
         refuse("[AppendNc] The target file records no cut of its time dimension " +
                h_.dims[static_cast<std::size_t>(h_.recordDim)].name + ", and the time row holds " +
-               (inRow.size() > source.records.find(t, source.tolerance).count ? "more" : "fewer") +
+               (inRow.size() > records ? "more" : "fewer") +
                " steps of one time than the file has records of it:" + kCrLf + kCrLf + tv.name +
                " =" + TimeValueText(t) + " " + tv.units + kCrLf + "records" +
                recordsOfTime(source, t) + " of the target file" + kCrLf +
