@@ -244,6 +244,7 @@ void setRecords(ClassicLayout& layout, bool isStreaming, uint64_t rawRecs, uint6
     if (recVars == 1)
         for (const ClassicVar& v : layout.vars)
             if (v.record) layout.recordBytes = v.bytes;
+    layout.firstRecordAt = recVars > 0 ? firstRecord : 0;
     if (isStreaming)
         layout.numrecs = recVars > 0 && layout.recordBytes > 0 && fileSize > firstRecord
                              ? (fileSize - firstRecord) / layout.recordBytes

@@ -31,6 +31,7 @@ struct ClassicLayout {
     uint64_t numrecs = 0;         // records the header declares (or that fit, when streaming)
     uint64_t headerBytes = 0;     // where the header ends
     uint64_t recordBytes = 0;     // bytes of one record of all record variables
+    uint64_t firstRecordAt = 0;   // where the first record begins (0: no record variable)
     uint64_t neededBytes = 0;     // the file size the header implies (the last value's end)
     std::vector<ClassicVar> vars; // in variable id order
 };

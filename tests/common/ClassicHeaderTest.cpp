@@ -158,6 +158,7 @@ TEST(ClassicHeader, HandMadeFileIsReadTheSameByTheWalkAndByNetcdf) {
         ASSERT_EQ(layout.vars.size(), 2u);
         EXPECT_TRUE(layout.vars[1].record);
         EXPECT_EQ(layout.vars[1].begin, layout.headerBytes + 8);
+        EXPECT_EQ(layout.firstRecordAt, layout.vars[1].begin);
 
         // netCDF-C finds the values where the walk says they are.
         const std::string path = dir.file("hand" + std::to_string(version) + ".nc");
@@ -319,7 +320,8 @@ TEST(ClassicHeader, FilesOfEachVersionPassWithTheirLayout) {
                                   : format == NcFormat::Offset64 ? 2
                                                                  : 5);
         EXPECT_EQ(layout.numrecs, 3u);
-        EXPECT_EQ(layout.recordBytes, 8u + 8 + 12); // time, b padded, s padded
+        EXPECT_EQ(layout.recordBytes, 8u + 8 + 12);            // time, b padded, s padded
+        EXPECT_EQ(layout.firstRecordAt, layout.vars[0].begin); // time's, after every fixed one
         EXPECT_LE(layout.neededBytes, std::filesystem::file_size(path));
         for (int var = 0; var < 6; ++var)
             EXPECT_EQ(CheckClassicRead(&layout, path, var), NC_NOERR);

@@ -636,10 +636,7 @@ private:
             if (found == 0)
                 refuse("[AppendNc] The source has no time step for record" +
                        Str(static_cast<Long>(r + 1)) + " of the target file:" + kCrLf + kCrLf +
-                       h_.vars[static_cast<std::size_t>(timeVar_)].name + " =" +
-                       TimeValueText(held[r]) + " " +
-                       h_.vars[static_cast<std::size_t>(timeVar_)].units + kCrLf + kCrLf +
-                       "Nothing was appended.");
+                       fileTime(held[r]) + kCrLf + kCrLf + "Nothing was appended.");
             if (!runs_.empty()) {
                 RecordRun& last = runs_.back();
                 const Long next = last.source + last.length * last.step;
@@ -734,34 +731,36 @@ private:
             if (shared.steps.empty()) shared.steps = std::move(all);
         }
         if (shared.taken < shared.steps.size()) return shared.steps[shared.taken++];
-        const TargetVar& tv = h_.vars[static_cast<std::size_t>(timeVar_)];
         refuse("[AppendNc] The target file has more records of one time than the source has "
                "steps of it:" +
-               std::string(kCrLf) + kCrLf + tv.name + " =" + TimeValueText(t) + " " + tv.units +
-               kCrLf + "records" + recordsOfTime(source, t) + " of the target file" + kCrLf +
-               "steps" + NumberRanges(shared.steps) + " of the source" + kCrLf + kCrLf +
+               std::string(kCrLf) + kCrLf + recordsOfTime(source, t) + kCrLf + "steps" +
+               NumberRanges(shared.steps) + " of the source" + kCrLf + kCrLf +
                "Nothing was appended.");
     }
 
-    // The file's records of time t, as a refusal lists them (from 1).
-    static std::string recordsOfTime(const SourceSteps& source, double t) {
+    // A time of the file as a refusal names it: the time variable, the value, its units.
+    std::string fileTime(double t) const {
+        const TargetVar& tv = h_.vars[static_cast<std::size_t>(timeVar_)];
+        return tv.name + " =" + TimeValueText(t) + " " + tv.units;
+    }
+
+    // The file's time t and its records (from 1), as the refusals of the records name them.
+    std::string recordsOfTime(const SourceSteps& source, double t) const {
         std::vector<Long> records;
         for (const std::size_t q : source.records.positions(t, source.tolerance))
             records.push_back(static_cast<Long>(q + 1));
-        return NumberRanges(records);
+        return fileTime(t) + kCrLf + "records" + NumberRanges(records) + " of the target file";
     }
 
     // A file without a cut of its records whose records of time t (as many as records) are
     // other than the steps of that time the time row holds (inRow): more or fewer.
     [[noreturn]] void refuseRowOfTime(const SourceSteps& source, double t, std::size_t records,
                                       const std::vector<Long>& inRow) const {
-        const TargetVar& tv = h_.vars[static_cast<std::size_t>(timeVar_)];
         refuse("[AppendNc] The target file records no cut of its time dimension " +
                h_.dims[static_cast<std::size_t>(h_.recordDim)].name + ", and the time row holds " +
                (inRow.size() > records ? "more" : "fewer") +
-               " steps of one time than the file has records of it:" + kCrLf + kCrLf + tv.name +
-               " =" + TimeValueText(t) + " " + tv.units + kCrLf + "records" +
-               recordsOfTime(source, t) + " of the target file" + kCrLf +
+               " steps of one time than the file has records of it:" + kCrLf + kCrLf +
+               recordsOfTime(source, t) + kCrLf +
                (inRow.empty() ? std::string("no steps") : "steps" + NumberRanges(inRow)) +
                " of the time row" + kCrLf + kCrLf + "Nothing was appended.");
     }

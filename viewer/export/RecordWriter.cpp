@@ -265,19 +265,10 @@ void RecordWriter::placeRecords() {
     // is read for the layout, by another descriptor, where it can change the order.
     if (out_.HoldsWhole() || out_.BlockBytes() == 0 || parts_.size() < 2) return;
     const ClassicLayout* layout = out_.Layout();
-    if (layout == nullptr) return;
-    std::uint64_t firstAt = 0;
-    bool any = false;
-    for (const ClassicVar& v : layout->vars) {
-        if (!v.record) continue;
-        firstAt = any ? std::min(firstAt, v.begin) : v.begin;
-        any = true;
-    }
-    if (any) {
-        firstRecordAt_ = firstAt;
-        recordBytes_ = layout->recordBytes;
-        block_ = out_.BlockBytes();
-    }
+    if (layout == nullptr || layout->firstRecordAt == 0) return;
+    firstRecordAt_ = layout->firstRecordAt;
+    recordBytes_ = layout->recordBytes;
+    block_ = out_.BlockBytes();
 }
 
 void RecordWriter::Write() {
