@@ -58,10 +58,29 @@ std::string NumberRanges(const std::vector<Long>& numbers) {
     return out;
 }
 
+// Numbers after their noun, as a refusal names them: "record 3", "records 1-3, 7".
+std::string Numbered(const std::string& noun, const std::vector<Long>& numbers) {
+    return noun + (numbers.size() == 1 ? "" : "s") + NumberRanges(numbers);
+}
+
+// The places of a row (start, count, step) after their noun: "step 5", "steps 2-4",
+// "steps 2, 5, 8", and a long strided row by its ends and step, "steps 1-199 by 2".
+std::string RowPlaces(const std::string& noun, Long start, Long count, Long step) {
+    if (count < 1) return "no " + noun + "s";
+    if (count == 1) return noun + Str(start);
+    const std::string ends = noun + "s" + Str(start) + "-" + CStr(start + (count - 1) * step);
+    if (step == 1) return ends;
+    if (count > 8) return ends + " by" + Str(step);
+    std::vector<Long> places;
+    for (Long k = 0; k < count; ++k)
+        places.push_back(start + k * step);
+    return Numbered(noun, places);
+}
+
 // The cut a subset file records for one of its dimensions: the source's length, the first
 // index, the count and the step.
 struct Recorded {
-    bool present = false;
+    bool present = false; // the file records a cut of the dimension
     Long length = 0, start = 0, count = 0, step = 0;
     std::size_t stored = 0; // the characters of its text in the file's header
 };
@@ -103,13 +122,14 @@ TargetHeader readHeader(const std::string& path) {
         t.length = static_cast<Long>(len);
         const std::string cut = TextAttribute(id, NC_GLOBAL, t.name);
         if (!cut.empty()) {
-            t.recorded.present = true;
             NcCheck(nc_inq_attlen(id, NC_GLOBAL, t.name.c_str(), &t.recorded.stored),
                     "nc_inq_attlen");
             t.recorded.length = CLng(GetWord(cut, 1));
             t.recorded.start = CLng(GetWord(cut, 2));
             t.recorded.count = CLng(GetWord(cut, 3));
             t.recorded.step = CLng(GetWord(cut, 4));
+            // A count and a step of 0 (a missing number reads as 0) record no cut.
+            t.recorded.present = t.recorded.count != 0 || t.recorded.step != 0;
         }
         h.dims.push_back(t);
     }
@@ -292,10 +312,11 @@ private:
         }
     }
 
-    // The cut of each dimension of the picks: the one the file records (the whole dimension,
-    // as the file was made, when it records none); for time steps the record dimension keeps
-    // the subset's own. A cut the source no longer holds, or that does not give the file's
-    // length, is refused.
+    // The cut of each dimension of the picks: the one the file records; where it records none
+    // (a file another tool made), the whole dimension where the file holds all of it, else the
+    // row typed of it (typedWindow). For time steps the record dimension keeps the subset's
+    // own. A cut the source no longer holds, or that does not give the file's length, is
+    // refused.
     void takeWindows() {
         for (Long d = 1; d <= sd_.rank(); ++d) {
             const Long g = sd_.dimIds(d);
@@ -309,7 +330,11 @@ private:
             const bool unlimited = g == h_.recordDim;
             const Recorded& r = t.recorded;
             Long start = 1, count = t.length, step = 1;
-            bool fits = unlimited ? t.length <= length : t.length == length;
+            bool fits = t.length == length;
+            if (!r.present && !fits) {
+                typedWindow(d, length);
+                continue;
+            }
             if (r.present) {
                 start = r.start;
                 step = r.step;
@@ -330,6 +355,79 @@ private:
             sd_.countSub(d) = count;
             sd_.strideSub(d) = step;
             sd_.endSub(d) = start + (count - 1) * step;
+        }
+    }
+
+    // Dimension d of the picks, which the file holds cut without a record of its cut: the
+    // subset keeps the row typed of it, where that holds as many places as the file has, and,
+    // beside the records, the places of the file's coordinate variable of it, where it holds
+    // one, hold the source's values. Else refused: the append cannot tell where the file's
+    // places lie in the source.
+    void typedWindow(Long d, Long length) {
+        const Long g = sd_.dimIds(d);
+        const TargetDim& t = h_.dims[static_cast<std::size_t>(g)];
+        const Long start = sd_.startSub(d), count = sd_.countSub(d), step = sd_.strideSub(d);
+        const bool records = g == h_.recordDim;
+        const bool time = g == nc_.TimedId(1);
+        const std::string noun = time ? "step" : "place";
+        const std::string row = time ? "time row" : "row of " + t.name;
+        const std::string places = RowPlaces(noun, start, count, step) + " of the " + row;
+        if (count != t.length && records) {
+            std::vector<Long> held;
+            for (Long k = 1; k <= t.length; ++k)
+                held.push_back(k);
+            refuse("[AppendNc] The target file records no cut of its " +
+                   std::string(time ? "time" : "record") + " dimension " + t.name + ", and the " +
+                   row + " holds " + (count > t.length ? "more " : "fewer ") + noun +
+                   "s than the file has records:" + kCrLf + kCrLf +
+                   (held.empty() ? std::string("no records") : Numbered("record", held)) +
+                   " of the target file" + kCrLf + places + kCrLf + kCrLf +
+                   "Nothing was appended.");
+        }
+        if (count != t.length)
+            refuse("[AppendNc] The dimension " + t.name +
+                   " of the source does not fit the target file, which records no cut of it:" +
+                   kCrLf + kCrLf + "length in the source" + Str(length) + kCrLf + places + kCrLf +
+                   "length in the file" + Str(t.length) + kCrLf + kCrLf + "Nothing was appended.");
+        if (!records) checkCoordinates(g, start, count, step, noun, row);
+    }
+
+    // The file's coordinate variable of dimension g, where it has one and the source has one of
+    // the same name over the same dimension, holds the source's values at the places start,
+    // start + step, ... (count of them), compared as the file holds them; else refused, naming
+    // the first place that differs.
+    void checkCoordinates(Long g, Long start, Long count, Long step, const std::string& noun,
+                          const std::string& row) const {
+        const TargetDim& t = h_.dims[static_cast<std::size_t>(g)];
+        const int var = varNamed(t.name);
+        const Long v = nc_.variNum(t.name, 1);
+        if (var < 0 || h_.vars[std::size_t(var)].dims != std::vector<int>{int(g)} || v < 1 ||
+            nc_.variNarray(v, 1) != 1 || nc_.variArrayDimID(v, 1, 1) != g || count < 1)
+            return;
+        const nc_type type = h_.vars[static_cast<std::size_t>(var)].type;
+        if (type == NC_CHAR || type == NC_STRING || type > NC_UINT64) return;
+        const std::size_t n = static_cast<std::size_t>(count);
+        std::vector<double> held(n), source(n);
+        {
+            const NcSource file(path_);
+            NcCheck(nc_get_var_double(file.id(), var, held.data()), "nc_get_var_double " + t.name);
+        }
+        const NcSource main(nc_.FName(1));
+        const std::size_t from[1] = {static_cast<std::size_t>(start - 1)}, counts[1] = {n};
+        const std::ptrdiff_t strides[1] = {step};
+        NcCheck(nc_get_vars_double(main.id(), static_cast<int>(v - 1), from, counts, strides,
+                                   source.data()),
+                "nc_get_vars_double " + t.name);
+        for (std::size_t k = 0; k < n; ++k) {
+            const double want = heldAs(type, source[k]);
+            if (want == held[k] || (std::isnan(want) && std::isnan(held[k]))) continue;
+            refuse("[AppendNc] The target file records no cut of its dimension " + t.name +
+                   ", and its " + t.name + " differs from the source's at the " + noun +
+                   "s of the " + row + ":" + kCrLf + kCrLf + noun + Str(start + Long(k) * step) +
+                   " of the " + row + ": " + t.name + " =" + TimeValueText(source[k]) +
+                   " in the source" + kCrLf + "place" + Str(Long(k + 1)) +
+                   " of the target file: " + t.name + " =" + TimeValueText(held[k]) + kCrLf +
+                   kCrLf + "Nothing was appended.");
         }
     }
 
@@ -733,8 +831,8 @@ private:
         if (shared.taken < shared.steps.size()) return shared.steps[shared.taken++];
         refuse("[AppendNc] The target file has more records of one time than the source has "
                "steps of it:" +
-               std::string(kCrLf) + kCrLf + recordsOfTime(source, t) + kCrLf + "steps" +
-               NumberRanges(shared.steps) + " of the source" + kCrLf + kCrLf +
+               std::string(kCrLf) + kCrLf + recordsOfTime(source, t) + kCrLf +
+               Numbered("step", shared.steps) + " of the source" + kCrLf + kCrLf +
                "Nothing was appended.");
     }
 
@@ -749,7 +847,7 @@ private:
         std::vector<Long> records;
         for (const std::size_t q : source.records.positions(t, source.tolerance))
             records.push_back(static_cast<Long>(q + 1));
-        return fileTime(t) + kCrLf + "records" + NumberRanges(records) + " of the target file";
+        return fileTime(t) + kCrLf + Numbered("record", records) + " of the target file";
     }
 
     // A file without a cut of its records whose records of time t (as many as records) are
@@ -761,7 +859,7 @@ private:
                (inRow.size() > records ? "more" : "fewer") +
                " steps of one time than the file has records of it:" + kCrLf + kCrLf +
                recordsOfTime(source, t) + kCrLf +
-               (inRow.empty() ? std::string("no steps") : "steps" + NumberRanges(inRow)) +
+               (inRow.empty() ? std::string("no steps") : Numbered("step", inRow)) +
                " of the time row" + kCrLf + kCrLf + "Nothing was appended.");
     }
 

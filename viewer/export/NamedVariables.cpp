@@ -92,7 +92,7 @@ std::string keepMappings(const std::vector<std::string>& w, const std::set<std::
 } // namespace
 
 bool NamesVariables(const std::string& name) {
-    for (const char* n : {"bounds", "climatology", "grid_mapping", "coordinates",
+    for (const char* n : {"bounds", "climatology", "edges", "grid_mapping", "coordinates",
                           "ancillary_variables", "cell_measures", "formula_terms"})
         if (name == n) return true;
     return false;

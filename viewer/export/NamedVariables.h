@@ -9,7 +9,8 @@
 // external_variables lists. The formula terms go together or not at all: without one of them the
 // levels cannot be computed. A saved variable takes along its bounds and formula terms (cut as
 // the save cuts their dimensions, by the writer) and its grid mapping and scalar coordinates
-// (whole, TakenWhole).
+// (whole, TakenWhole). An axis as Ferret writes it names the variable of its cells' edges by
+// edges, which goes, as any name does, where the file does not hold that variable.
 #include "runtime/Types.h"
 #include "runtime/VArray.h"
 

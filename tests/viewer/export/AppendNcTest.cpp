@@ -625,8 +625,9 @@ TEST_F(AppendNcTest, MoreRecordsOfOneTimeThanItsStepsAreRefused) {
         const char* steps;
     };
     const Case cases[] = {
-        {"three records, two steps", 3, 1, 2, " 1-3", " 1-2"},
-        {"a strided cut beyond the source's steps", 10, 3, 8, " 1-4", " 1, 4, 7"},
+        {"three records, two steps", 3, 1, 2, "records 1-3", "steps 1-2"},
+        {"a strided cut beyond the source's steps", 10, 3, 8, "records 1-4", "steps 1, 4, 7"},
+        {"a strided cut holding one of the source's steps", 10, 3, 3, "records 1-4", "step 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -648,8 +649,8 @@ TEST_F(AppendNcTest, MoreRecordsOfOneTimeThanItsStepsAreRefused) {
         EXPECT_EQ(messages(),
                   Strings{"[AppendNc] The target file has more records of one time than the "
                           "source has steps of it:\r\n\r\ntime =" +
-                          Str(0.5) + " " + NcRead(target).attText("time", "units") + "\r\nrecords" +
-                          c.records + " of the target file\r\nsteps" + c.steps +
+                          Str(0.5) + " " + NcRead(target).attText("time", "units") + "\r\n" +
+                          c.records + " of the target file\r\n" + c.steps +
                           " of the source\r\n\r\nNothing was appended."});
         EXPECT_TRUE(readFile(target) == before) << "the file changed";
         EXPECT_EQ(folderNames(dir.path()),
@@ -736,6 +737,280 @@ TEST_F(AppendNcTest, ANewVariableOnAFileWithoutACutTakesTheStepsOfTheTimeRow) {
                           from.values(name, {step, 0, 0}, {1, 2, 3}, {1, 1, 1}))
                     << name << " of record " << k + 1;
         }
+    }
+}
+
+// Ten steps of a and b over 4 latitudes and 5 longitudes, at the days given.
+std::string CutGridSource(const std::string& path, const Values& days) {
+    NcBuilder nc(path);
+    nc.unlimitedDim("time", days.size());
+    nc.dim("lat", 4);
+    nc.dim("lon", 5);
+    nc.var("time", NC_DOUBLE, {"time"}).att("units", "days since 2005-07-01").values(days);
+    nc.var("lat", NC_FLOAT, {"lat"}).att("units", "degrees_north").values({30, 31, 32, 33});
+    nc.var("lon", NC_FLOAT, {"lon"}).att("units", "degrees_east").values({-40, -39, -38, -37, -36});
+    Values a, b;
+    for (std::size_t i = 0; i < days.size() * 20; ++i) {
+        a.push_back(static_cast<double>(i));
+        b.push_back(1000 + static_cast<double>(i));
+    }
+    nc.var("a", NC_FLOAT, {"time", "lat", "lon"}).values(a);
+    nc.var("b", NC_FLOAT, {"time", "lat", "lon"}).values(b);
+    return nc.write();
+}
+
+// A file that another tool cut records no cut of any dimension (or one of count and step 0,
+// which records none): a new variable, or further steps, take the row typed of each dimension
+// the file holds cut, where it holds as many places as the file has (records without a time to
+// match them by, latitudes and longitudes whose coordinate variables hold the source's values
+// there). A dimension the file holds whole is taken whole whatever is typed. Any other row is
+// refused, naming it, and the file is left as it was.
+TEST_F(AppendNcTest, AFileOfAnotherToolTakesTheRowsTypedOfTheDimensionsItHoldsCut) {
+    using Window = std::array<Long, 3>; // first, count, step (from 1)
+    struct Case {
+        const char* name;
+        Strings options;         // foreign_steps.py's, beside the steps taken
+        std::vector<Long> taken; // the steps of a the file holds
+        Window time, lat, lon;   // the rows typed: first, last, step
+        std::vector<Long> steps; // the source step of each record after the append
+        Window lats = {1, 4, 1}, lons = {1, 5, 1}; // the source's places the file holds
+        const char* refused = "";                  // the message; "": appended
+        const char* pickName = "b";
+        const char* format = "NETCDF4";
+        bool oneTime = false; // every step of the source at one time
+    };
+    const Strings noTime = {"--drop", "time"};
+    const Strings cutGrid = {"--cut", "lat=2,3", "--cut", "lon=1,3,5"};
+    const std::string rows = "[AppendNc] The target file records no cut of its time dimension "
+                             "time, and the time row holds ";
+    const std::string more = rows + "more steps than the file has records:\r\n\r\n";
+    const std::string fewer = rows + "fewer steps than the file has records:\r\n\r\n";
+    const std::string none = "\r\n\r\nNothing was appended.";
+    const std::string latRow = "[AppendNc] The dimension lat of the source does not fit the "
+                               "target file, which records no cut of it:\r\n\r\nlength in the "
+                               "source 4\r\nplaces 2-4 of the row of lat\r\nlength in the file 2" +
+                               none;
+    const std::string latValues = "[AppendNc] The target file records no cut of its dimension "
+                                  "lat, and its lat differs from the source's at the places of "
+                                  "the row of lat:\r\n\r\nplace 1 of the row of lat: lat = 30 in "
+                                  "the source\r\nplace 1 of the target file: lat = 31" +
+                                  none;
+    const std::string texts[] = {
+        more + "records 1-3 of the target file\r\nsteps 2-5 of the time row" + none,
+        fewer + "records 1-3 of the target file\r\nsteps 2-3 of the time row" + none,
+        more + "record 1 of the target file\r\nsteps 4-5 of the time row" + none,
+        fewer + "records 1-3 of the target file\r\nstep 5 of the time row" + none,
+        more + "records 1-3 of the target file\r\nsteps 1-10 of the time row" + none,
+    };
+    const Case cases[] = {
+        // Records without a time.
+        {"the row typed", noTime, {2, 3, 4}, {2, 4, 1}, {1, 4, 1}, {1, 5, 1}, {2, 3, 4}},
+        {"a strided row", noTime, {2, 5, 8}, {2, 8, 3}, {1, 4, 1}, {1, 5, 1}, {2, 5, 8}},
+        {"from a later step, classic, without coordinates",
+         {"--drop", "time", "--drop", "lat", "--drop", "lon"},
+         {8, 9, 10},
+         {8, 10, 1},
+         {1, 4, 1},
+         {1, 5, 1},
+         {8, 9, 10},
+         {1, 4, 1},
+         {1, 5, 1},
+         "",
+         "b",
+         "NETCDF3_CLASSIC"},
+        {"one step too many",
+         noTime,
+         {2, 3, 4},
+         {2, 5, 1},
+         {1, 4, 1},
+         {1, 5, 1},
+         {},
+         {},
+         {},
+         texts[0].c_str()},
+        {"one step too few",
+         noTime,
+         {2, 3, 4},
+         {2, 3, 1},
+         {1, 4, 1},
+         {1, 5, 1},
+         {},
+         {},
+         {},
+         texts[1].c_str()},
+        {"one record, two steps",
+         noTime,
+         {5},
+         {4, 5, 1},
+         {1, 4, 1},
+         {1, 5, 1},
+         {},
+         {},
+         {},
+         texts[2].c_str()},
+        {"three records, one step",
+         noTime,
+         {2, 3, 4},
+         {5, 5, 1},
+         {1, 4, 1},
+         {1, 5, 1},
+         {},
+         {},
+         {},
+         texts[3].c_str()},
+        {"the whole row for three records",
+         noTime,
+         {2, 3, 4},
+         {1, 10, 1},
+         {1, 4, 1},
+         {1, 5, 1},
+         {},
+         {},
+         {},
+         texts[4].c_str()},
+        {"every record, whatever the row",
+         noTime,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+         {2, 4, 1},
+         {1, 4, 1},
+         {1, 5, 1},
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        // A cut of count and step 0 records none.
+        {"0 0 0 0 on the records of one time",
+         {"--attribute", "time= 0 0 0 0"},
+         {2, 3, 4},
+         {2, 4, 1},
+         {1, 4, 1},
+         {1, 5, 1},
+         {2, 3, 4},
+         {1, 4, 1},
+         {1, 5, 1},
+         "",
+         "b",
+         "NETCDF4",
+         true},
+        {"0 0 0 0 on a latitude held whole",
+         {"--attribute", "lat= 0 0 0 0"},
+         {2, 3, 4},
+         {1, 10, 1},
+         {2, 3, 1},
+         {1, 5, 1},
+         {2, 3, 4}},
+        {"0 0 0 0 on a latitude held cut",
+         {"--attribute", "lat= 0 0 0 0", "--cut", "lat=2,3"},
+         {2, 3, 4},
+         {1, 10, 1},
+         {2, 3, 1},
+         {1, 5, 1},
+         {2, 3, 4},
+         {2, 2, 1}},
+        // Grids cut by another tool.
+        {"a cut grid typed right",
+         cutGrid,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+         {1, 10, 1},
+         {2, 3, 1},
+         {1, 5, 2},
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+         {2, 2, 1},
+         {1, 3, 2}},
+        {"a cut grid typed one place off",
+         cutGrid,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+         {1, 10, 1},
+         {1, 2, 1},
+         {1, 5, 2},
+         {},
+         {},
+         {},
+         latValues.c_str()},
+        {"a cut grid typed one place longer",
+         cutGrid,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+         {1, 10, 1},
+         {2, 4, 1},
+         {1, 5, 2},
+         {},
+         {},
+         {},
+         latRow.c_str()},
+        {"a cut grid without coordinate variables",
+         {"--cut", "lat=2,3", "--cut", "lon=1,3,5", "--drop", "time", "--drop", "lat", "--drop",
+          "lon"},
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+         {1, 10, 1},
+         {2, 3, 1},
+         {1, 5, 2},
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+         {2, 2, 1},
+         {1, 3, 2}},
+        {"steps onto a cut grid",
+         cutGrid,
+         {1, 2, 3, 4, 5},
+         {6, 10, 1},
+         {2, 3, 1},
+         {1, 5, 2},
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+         {2, 2, 1},
+         {1, 3, 2},
+         "",
+         "a"},
+        {"steps onto a cut grid typed one place off",
+         cutGrid,
+         {1, 2, 3, 4, 5},
+         {6, 10, 1},
+         {1, 2, 1},
+         {1, 5, 2},
+         {},
+         {},
+         {},
+         latValues.c_str(),
+         "a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(target);
+        const Values days = c.oneTime ? Values(10, 0.5) : Values{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+        const std::string source = CutGridSource(dir.file("source.nc"), days);
+        loadSource(source);
+        std::string command = "/usr/bin/python3 '" PELORIN_FOREIGN_STEPS "' ";
+        // The options, each word quoted apart: an attribute's value holds blanks.
+        for (const std::string& word : c.options)
+            command += "'" + word + "' ";
+        command += "'" + source + "' '" + target + "' a " + c.format;
+        for (const Long step : c.taken)
+            command += " " + std::to_string(step);
+        const CommandOutput made = RunCommand(command);
+        ASSERT_TRUE(made.ok) << made.text;
+        const std::string before = readFile(target);
+        pick({c.pickName});
+        row(1, c.time[0], c.time[1], c.time[2]);
+        row(2, c.lat[0], c.lat[1], c.lat[2]);
+        row(3, c.lon[0], c.lon[1], c.lon[2]);
+        const Long done = append();
+        if (*c.refused != '\0') {
+            EXPECT_EQ(done, -1);
+            EXPECT_EQ(messages(), Strings{c.refused});
+            EXPECT_TRUE(readFile(target) == before) << "the file changed";
+            continue;
+        }
+        ASSERT_EQ(done, 1) << testing::PrintToString(messages());
+        EXPECT_EQ(messages(), Strings{});
+        // Every value of a and b against the source's step and place it holds.
+        const NcRead r(target), from(source);
+        ASSERT_EQ(r.dims(), (Strings{"time*=" + std::to_string(c.steps.size()),
+                                     "lat=" + std::to_string(c.lats[1]),
+                                     "lon=" + std::to_string(c.lons[1])}));
+        const auto at = [](Long first) { return static_cast<std::size_t>(first - 1); };
+        const std::vector<std::size_t> count = {1, at(c.lats[1] + 1), at(c.lons[1] + 1)};
+        for (std::size_t k = 0; k < c.steps.size(); ++k)
+            for (const char* name : {"a", "b"}) {
+                if (std::string(name) == "b" && std::string(c.pickName) == "a") continue;
+                EXPECT_EQ(r.values(name, {k, 0, 0}, count, {1, 1, 1}),
+                          from.values(name, {at(c.steps[k]), at(c.lats[0]), at(c.lons[0])}, count,
+                                      {1, c.lats[2], c.lons[2]}))
+                    << name << " of record " << k + 1;
+            }
     }
 }
 

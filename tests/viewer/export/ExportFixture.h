@@ -563,7 +563,7 @@ inline std::vector<std::string> NamedVariablesMissing(const std::string& path) {
                 faults.push_back(where + att + " names " + name + " over " + joined(got) +
                                  ", not over " + joined(want) + " and one more dimension");
         }
-        for (const char* att : {"grid_mapping", "coordinates", "ancillary_variables"}) {
+        for (const char* att : {"edges", "grid_mapping", "coordinates", "ancillary_variables"}) {
             if (!AttributeText(id, v, att, text)) continue;
             for (std::string word : AttributeWords(text)) {
                 if (word.back() == ':') word.pop_back();

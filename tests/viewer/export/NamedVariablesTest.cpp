@@ -655,6 +655,77 @@ TEST_F(NamedVariablesTest, NamesTheSourceCannotHonourAreDropped) {
     EXPECT_EQ(NamedVariablesMissing(out), Strings{});
 }
 
+// A climatology as Ferret writes one: TEMP and SALT(ZAXLEVITR, YAXLEVITR, XAXLEVITR) over 3
+// uneven depths, 4 latitudes and 6 longitudes; the depth axis names its cells' edges,
+// ZAXLEVITRedges, a variable over a dimension of its own one longer, which names " " as its own
+// edges.
+std::string FerretLevelsSource(const std::string& path) {
+    NcBuilder nc(path);
+    nc.dim("XAXLEVITR", 6);
+    nc.dim("YAXLEVITR", 4);
+    nc.dim("ZAXLEVITR", 3);
+    nc.dim("ZAXLEVITRedges", 4);
+    nc.var("XAXLEVITR", NC_DOUBLE, {"XAXLEVITR"})
+        .att("units", "degrees_east")
+        .att("modulo", " ")
+        .att("point_spacing", "even")
+        .values({20.5, 21.5, 22.5, 23.5, 24.5, 25.5});
+    nc.var("YAXLEVITR", NC_DOUBLE, {"YAXLEVITR"})
+        .att("units", "degrees_north")
+        .att("point_spacing", "even")
+        .values({-10.5, -9.5, -8.5, -7.5});
+    nc.var("ZAXLEVITR", NC_DOUBLE, {"ZAXLEVITR"})
+        .att("units", "METERS")
+        .att("positive", "down")
+        .att("point_spacing", "uneven")
+        .att("edges", "ZAXLEVITRedges")
+        .values({0, 10, 20});
+    nc.var("ZAXLEVITRedges", NC_DOUBLE, {"ZAXLEVITRedges"})
+        .att("edges", " ")
+        .values({0, 5, 15, 25});
+    for (const char* name : {"TEMP", "SALT"}) {
+        Values v;
+        for (int k = 0; k < 3 * 4 * 6; ++k)
+            v.push_back(name[0] == 'T' ? 20 - 0.25 * k : 35 + 0.01 * k);
+        nc.var(name, NC_FLOAT, {"ZAXLEVITR", "YAXLEVITR", "XAXLEVITR"})
+            .att("missing_value", -1e10f)
+            .att("_FillValue", -1e10f)
+            .att("units", name[0] == 'T' ? "DEG C" : "PPT")
+            .values(v);
+    }
+    return nc.write();
+}
+
+// The depth axis of a Ferret climatology saved without its edges variable names no edges, whole
+// or cut, and with a variable appended; its other attributes go over as they stand.
+TEST_F(NamedVariablesTest, AnAxisNamesNoEdgesTheFileDoesNotHold) {
+    const std::string source = FerretLevelsSource(dir.file("levitus.cdf"));
+    load(source);
+    for (const Long step : {1, 2}) {
+        SCOPED_TRACE(step);
+        std::filesystem::remove(out);
+        pick({"TEMP"});
+        wholeRows();
+        row(1, 1, 3, step);
+        ASSERT_EQ(save(), 1) << testing::PrintToString(messages());
+        pick({"SALT"});
+        wholeRows();
+        SubsetDescription sd;
+        ASSERT_EQ(SubSetNcDomain(sd), 1) << testing::PrintToString(messages());
+        ASSERT_EQ(AppendNc(out, sd), 1) << testing::PrintToString(messages());
+        NcRead r(out);
+        ASSERT_TRUE(r.ok());
+        EXPECT_FALSE(HoldsVar(r, "ZAXLEVITRedges(6:ZAXLEVITRedges)"));
+        EXPECT_EQ(r.attText("ZAXLEVITR", "edges"), "(none)");
+        EXPECT_EQ(r.attText("ZAXLEVITR", "units"), "METERS");
+        EXPECT_EQ(r.attText("ZAXLEVITR", "positive"), "down");
+        EXPECT_EQ(r.attText("ZAXLEVITR", "point_spacing"), "uneven");
+        EXPECT_EQ(r.values("ZAXLEVITR"),
+                  NcRead(source).values("ZAXLEVITR", {0}, {step == 1 ? 3u : 2u}, {step}));
+        EXPECT_EQ(NamedVariablesMissing(out), Strings{});
+    }
+}
+
 // temp over steps at the times given (in the units and calendar given) on a grid of 2 latitudes
 // and 3 longitudes (or at 6 stations), each step's time_bnds half a width either side of its
 // time.

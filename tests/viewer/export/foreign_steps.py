@@ -1,37 +1,72 @@
 #!/usr/bin/python3
 """Writes some steps of a variable of a netCDF file to a new file as a user's netCDF4-python
-script does: the source's dimensions in their order (the first one unlimited), its coordinate
-variables with their attributes, the steps taken of the time axis and of the variable, and no
-global attribute, so no record of where the steps came from.
+script does: the source's dimensions in their order (the first one unlimited, the others as
+long as the places taken of them), its coordinate variables with their attributes, the steps and
+places taken of the time axis, the other axes and the variable, and no global attribute but
+those asked for, so no record of where the steps and places came from.
 
-Usage: foreign_steps.py SOURCE TARGET VARIABLE FORMAT STEP... (steps from 1; FORMAT as
-netCDF4.Dataset takes it, NETCDF4 or NETCDF3_CLASSIC)"""
-import sys
+Usage: foreign_steps.py SOURCE TARGET VARIABLE FORMAT [OPTION...] STEP...
+  STEP: the steps taken (from 1); FORMAT as netCDF4.Dataset takes it (NETCDF4, NETCDF3_CLASSIC)
+  --cut DIM=P,P,...   the places taken of a dimension (from 1), its coordinate variable with them
+  --drop NAME         a coordinate variable left out (ncks -C leaves out every one)
+  --attribute NAME=VALUE  a global text attribute"""
+import argparse
 
 import netCDF4
 
 
-def copy_variable(source, target, name, steps):
+def places(cuts, dims, steps):
+    """The index of each dimension: the steps along time, the cut along a dimension cut, else
+    all of it."""
+    out = []
+    for dim in dims:
+        if dim == "time":
+            out.append(steps)
+        elif dim in cuts:
+            out.append(cuts[dim])
+        else:
+            out.append(slice(None))
+    return tuple(out)
+
+
+def copy_variable(source, target, name, cuts, steps):
     var = source.variables[name]
     attrs = {a: var.getncattr(a) for a in var.ncattrs()}
     fill = attrs.pop("_FillValue", None)
     out = target.createVariable(name, var.dtype, var.dimensions, fill_value=fill)
     out.setncatts(attrs)
-    timed = var.dimensions[:1] == ("time",)
-    out[:] = var[steps] if timed else var[:]
+    out[:] = var[places(cuts, var.dimensions, steps)]
 
 
 def main():
-    source_path, target_path, name, fmt = sys.argv[1:5]
-    steps = [int(s) - 1 for s in sys.argv[5:]]
-    with netCDF4.Dataset(source_path) as source, \
-            netCDF4.Dataset(target_path, "w", format=fmt) as target:
+    parser = argparse.ArgumentParser()
+    parser.add_argument("source")
+    parser.add_argument("target")
+    parser.add_argument("variable")
+    parser.add_argument("format")
+    parser.add_argument("--cut", action="append", default=[])
+    parser.add_argument("--drop", action="append", default=[])
+    parser.add_argument("--attribute", action="append", default=[])
+    parser.add_argument("steps", nargs="+", type=int)
+    args = parser.parse_args()
+    cuts = {}
+    for cut in args.cut:
+        dim, taken = cut.split("=")
+        cuts[dim] = [int(p) - 1 for p in taken.split(",")]
+    steps = [s - 1 for s in args.steps]
+    with netCDF4.Dataset(args.source) as source, \
+            netCDF4.Dataset(args.target, "w", format=args.format) as target:
+        for attribute in args.attribute:
+            name, value = attribute.split("=", 1)
+            target.setncattr(name, value)
         for dim in source.dimensions.values():
-            target.createDimension(dim.name, None if dim.isunlimited() else len(dim))
+            length = len(cuts[dim.name]) if dim.name in cuts else len(dim)
+            target.createDimension(dim.name, None if dim.isunlimited() else length)
         for var in source.variables.values():
-            if len(var.dimensions) == 1 and var.dimensions[0] == var.name:
-                copy_variable(source, target, var.name, steps)
-        copy_variable(source, target, name, steps)
+            if len(var.dimensions) == 1 and var.dimensions[0] == var.name and \
+                    var.name not in args.drop:
+                copy_variable(source, target, var.name, cuts, steps)
+        copy_variable(source, target, args.variable, cuts, steps)
 
 
 if __name__ == "__main__":
