@@ -405,7 +405,10 @@ private:
             nc_.variNarray(v, 1) != 1 || nc_.variArrayDimID(v, 1, 1) != g || count < 1)
             return;
         const nc_type type = h_.vars[static_cast<std::size_t>(var)].type;
-        if (type == NC_CHAR || type == NC_STRING || type > NC_UINT64) return;
+        const auto numeric = [](Long code) {
+            return code != NC_CHAR && code != NC_STRING && code <= NC_UINT64;
+        };
+        if (!numeric(type) || !numeric(nc_.variType(v, 1))) return;
         const std::size_t n = static_cast<std::size_t>(count);
         std::vector<double> held(n), source(n);
         {

@@ -2,7 +2,8 @@
 // Appending to a subset netCDF file made earlier (CreateNc): new variables when none of the
 // picks is in it yet, cut as the file records its cuts (its per-dimension global attributes),
 // or further time steps when every pick is in it already, written after its last record with
-// their times stated in the file's own time units.
+// their times stated in the file's own time units. A dimension that a file of another tool holds
+// cut, with no record of its cut, takes the row typed of it.
 //
 // The file's header is read by itself, read-only and closed again; the viewer's dataset object
 // is not asked about it. Every check comes first; then a copy of the file beside it takes the
