@@ -372,18 +372,13 @@ private:
         const std::string noun = time ? "step" : "place";
         const std::string row = time ? "time row" : "row of " + t.name;
         const std::string places = RowPlaces(noun, start, count, step) + " of the " + row;
-        if (count != t.length && records) {
-            std::vector<Long> held;
-            for (Long k = 1; k <= t.length; ++k)
-                held.push_back(k);
+        if (count != t.length && records)
             refuse("[AppendNc] The target file records no cut of its " +
                    std::string(time ? "time" : "record") + " dimension " + t.name + ", and the " +
                    row + " holds " + (count > t.length ? "more " : "fewer ") + noun +
                    "s than the file has records:" + kCrLf + kCrLf +
-                   (held.empty() ? std::string("no records") : Numbered("record", held)) +
-                   " of the target file" + kCrLf + places + kCrLf + kCrLf +
-                   "Nothing was appended.");
-        }
+                   RowPlaces("record", 1, t.length, 1) + " of the target file" + kCrLf + places +
+                   kCrLf + kCrLf + "Nothing was appended.");
         if (count != t.length)
             refuse("[AppendNc] The dimension " + t.name +
                    " of the source does not fit the target file, which records no cut of it:" +
