@@ -397,12 +397,10 @@ private:
         const int var = varNamed(t.name);
         const Long v = nc_.variNum(t.name, 1);
         if (var < 0 || h_.vars[std::size_t(var)].dims != std::vector<int>{int(g)} || v < 1 ||
-            nc_.variNarray(v, 1) != 1 || nc_.variArrayDimID(v, 1, 1) != g || count < 1)
+            nc_.variNarray(v, 1) != 1 || nc_.variArrayDimID(v, 1, 1) != g)
             return;
         const nc_type type = h_.vars[static_cast<std::size_t>(var)].type;
-        const auto numeric = [](Long code) {
-            return code != NC_CHAR && code != NC_STRING && code <= NC_UINT64;
-        };
+        const auto numeric = [](Long code) { return code != NC_CHAR && code <= NC_UINT64; };
         if (!numeric(type) || !numeric(nc_.variType(v, 1))) return;
         const std::size_t n = static_cast<std::size_t>(count);
         std::vector<double> held(n), source(n);
