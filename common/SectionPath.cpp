@@ -59,17 +59,22 @@ float placedLon(float lon, const SectionGrid& g) {
     return lon;
 }
 
-// The ends of segment seg placed on the grid; on a grid round the earth the segment takes the
-// shorter way, across the seam when that is shorter.
+// The ends of segment seg placed on the grid. On a grid round the earth the segment runs the
+// way it was drawn: its first point placed on the grid, its second at the drawn difference of
+// longitude from there, so that a segment drawn across the seam crosses it where it was drawn
+// and one drawn over more than half the earth keeps to the cells under the line.
 void placedSegment(const VArray<SectPointRec>& points, Long seg, const SectionGrid& g,
                    SectPointRec& from, SectPointRec& to) {
     from = points(seg);
     to = points(seg + 1);
+    if (!periodic(g)) {
+        from.lon = placedLon(from.lon, g);
+        to.lon = placedLon(to.lon, g);
+        return;
+    }
+    const double drawn = static_cast<double>(to.lon) - from.lon;
     from.lon = placedLon(from.lon, g);
-    to.lon = placedLon(to.lon, g);
-    if (!periodic(g)) return;
-    if (to.lon - from.lon > 180) to.lon -= 360;
-    if (to.lon - from.lon < -180) to.lon += 360;
+    to.lon = static_cast<float>(from.lon + drawn);
 }
 
 // The cell whose centre (a grid point) lies nearest to (x, y); on a grid round the earth the
@@ -190,7 +195,8 @@ void orderRowOrColumn(const VArray<SectPointRec>& points, Long nPoints, const Se
         if (s.VertexCell(v) >= 1) s.VertexCell(v) = n + 1 - s.VertexCell(v);
 }
 
-// The section's length in km through the centres of its cells, across the seam the short way.
+// The section's length in km through the centres of its cells: neighbouring cells, across the
+// seam the short way.
 double lengthKm(const SectionCells& s, const SectionGrid& grid) {
     const bool round = periodic(grid);
     double length = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -42,6 +43,19 @@ std::vector<std::pair<Long, Long>> cellsOf(const SectionCells& s) {
 }
 
 using Cells = std::vector<std::pair<Long, Long>>;
+
+// The cells first to last of the second row of latitudes.
+Cells row(Long first, Long last) {
+    Cells cells;
+    for (Long i = first; i <= last; ++i)
+        cells.emplace_back(i, 2);
+    return cells;
+}
+
+Cells operator+(Cells a, const Cells& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
 
 } // namespace
 
@@ -176,9 +190,10 @@ TEST(MakeTyxSection, RefusesShortPathsAndGridsItCannotWalk) {
     }
 }
 
-// Longitudes 0 to 350 by 10 close round the earth: a segment takes the shorter way, across
-// the seam where that is shorter, and a path in -180..180 is placed on the grid (and the
-// reverse on a grid of -180..170). Longitudes 0 to 340 do not close: no way round.
+// Longitudes 0 to 350 by 10 close round the earth: a segment runs the way it was drawn, across
+// the seam where it was drawn across it and over more than half the earth where it was drawn
+// so, and a path in -180..180 is placed on the grid (and the reverse on a grid of -180..170).
+// Longitudes 0 to 340 do not close: no way round.
 TEST(MakeTyxSection, AGridRoundTheEarth) {
     VArray<float> east(1, 36), west(1, 36), open(1, 35);
     for (Long i = 1; i <= 36; ++i) {
@@ -198,18 +213,22 @@ TEST(MakeTyxSection, AGridRoundTheEarth) {
         double lengthDegrees;
     };
     const Case cases[] = {
-        {"east across the seam", east, 36, path({{341, 1}, {9, 1}}),
+        {"east across the seam", east, 36, path({{341, 1}, {369, 1}}),
          Cells{{35, 2}, {36, 2}, {1, 2}, {2, 2}}, 1, 30},
-        {"west across the seam, shown west to east", east, 36, path({{9, 1}, {341, 1}}),
+        {"west across the seam, shown west to east", east, 36, path({{9, 1}, {-19, 1}}),
          Cells{{35, 2}, {36, 2}, {1, 2}, {2, 2}}, 1, 30},
-        {"the long way is never taken", east, 36, path({{20, 1}, {339, 1}}),
-         Cells{{35, 2}, {36, 2}, {1, 2}, {2, 2}, {3, 2}}, 1, 40},
+        {"east over more than half the earth", east, 36, path({{21, 1}, {339, 1}}), row(3, 35), 1,
+         320},
+        {"west over more than half the earth, shown west to east", east, 36,
+         path({{339, 1}, {21, 1}}), row(3, 35), 1, 320},
+        {"east over more than half the earth, across the seam", east, 36,
+         path({{301, 1}, {589, 1}}), row(31, 36) + row(1, 24), 1, 290},
         {"-180..180 on 0..360", east, 36, path({{-19, 1}, {-1, 1}, {9, 1}}),
          Cells{{35, 2}, {36, 2}, {1, 2}, {2, 2}}, 0, 30},
         {"0..360 on -180..180", west, 36, path({{171, 1}, {199, 1}}),
          Cells{{36, 2}, {1, 2}, {2, 2}, {3, 2}}, 1, 30},
-        {"a grid short of the whole way round", open, 35, path({{338, 1}, {21, 1}}),
-         Cells{{35, 2}}, 0, 0},
+        {"a grid short of the whole way round", open, 35, path({{338, 1}, {21, 1}}), Cells{{35, 2}},
+         0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -229,6 +248,32 @@ TEST(MakeTyxSection, AGridRoundTheEarth) {
         EXPECT_EQ(s.SectionKind, c.kind);
         EXPECT_NEAR(s.SectLength, c.lengthDegrees * 111.11099809630643, 1e-3);
     }
+}
+
+// A global grid of 20.5E..379.5E by one degree, as the Levitus climatology has it: a section
+// drawn at the equator from 5.75E east to 234.28E on a map that shows 0..360 crosses Africa, the
+// Indian Ocean and Indonesia, from the cell of 365.5 (5.5E) to that of 234.5, not the other way
+// round the earth.
+TEST(MakeTyxSection, ASectionDrawnEastFromBeforeTheGridsFirstLongitude) {
+    VArray<float> lon(1, 360);
+    for (Long i = 1; i <= 360; ++i)
+        lon(i) = 19.5f + static_cast<float>(i);
+    const VArray<float> lat = axis({-1.5f, -0.5f, 0.5f, 1.5f});
+    const SectionGrid grid{lon, lat, 360, 4, 1, 1};
+    SectionCells s;
+    std::string message;
+    ASSERT_EQ(MakeTyxSection(path({{5.75f, 0}, {234.28f, 0}}), 2, grid, s, message), 1) << message;
+    ASSERT_EQ(s.nSectCell, 230);
+    for (Long m = 1; m <= s.nSectCell; ++m) {
+        const Long i = m <= 15 ? 345 + m : m - 15;
+        ASSERT_EQ(s.SectCell(m).i, i) << m;
+        ASSERT_EQ(s.SectCell(m).j, 3) << m;
+    }
+    EXPECT_EQ(s.SectionKind, 1);
+    EXPECT_EQ(s.VertexLabel(1), "365.50E/.50N");
+    EXPECT_EQ(s.VertexLabel(2), "234.50E/.50N");
+    EXPECT_NEAR(s.SectLength, 229 * 111.11099809630643 * std::cos(0.5 * 0.017453292222222222),
+                1e-3);
 }
 
 TEST(MakeTyxSection, VertexLabels) {

@@ -1295,9 +1295,9 @@ std::string globalFile(const TempDir& dir, const std::string& name, double west)
 
 } // namespace
 
-// On a grid round the earth a path takes the shorter way, across the seam, and a path given
-// in the other convention of longitudes is placed on the grid; the section reaches the cell of
-// its last vertex, and the axis names the path's own latitude.
+// On a grid round the earth a path runs the way it was drawn, across the seam or over more than
+// half the earth, and a path given in the other convention of longitudes is placed on the grid;
+// the section reaches the cell of its last vertex, and the axis names the path's own latitude.
 TEST_F(TyxSectTest, APathAcrossTheSeamOfAGlobalGrid) {
     struct Case {
         const char* what;
@@ -1307,9 +1307,18 @@ TEST_F(TyxSectTest, APathAcrossTheSeamOfAGlobalGrid) {
         const char* firstTick;
         const char* lastTick;
     };
+    // Every tenth longitude first to last.
+    const auto lonsFrom = [](Long first, Long last) {
+        std::vector<Long> lons;
+        for (Long lon = first; lon <= last; lon += 10)
+            lons.push_back(lon);
+        return lons;
+    };
     const Case cases[] = {
-        {"east across the seam", 0, {341, -4}, {9, -4}, {340, 350, 0, 10}, "340E", "10E"},
-        {"west across the seam", 0, {9, -4}, {341, -4}, {340, 350, 0, 10}, "340E", "10E"},
+        {"east across the seam", 0, {341, -4}, {369, -4}, {340, 350, 0, 10}, "340E", "10E"},
+        {"west across the seam", 0, {9, -4}, {-19, -4}, {340, 350, 0, 10}, "340E", "10E"},
+        {"east over more than half the earth", 0, {21, -4}, {259, -4}, lonsFrom(20, 260), "20E",
+         "254E"},
         {"-180..180 on a 0..360 grid", 0, {-19, -4}, {9, -4}, {340, 350, 0, 10}, "340E", "10E"},
         {"0..360 on a -180..180 grid", -180, {171, -4}, {199, -4}, {170, -180, -170, -160},
          "170E", "160W"},
