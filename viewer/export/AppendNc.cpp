@@ -192,6 +192,7 @@ public:
                    "or all exact same variables (time-step appending) " + kCrLf);
         steps_ = present > 0;
         takeWindows();
+        checkCoordinates();
         if (steps_) prepareSteps();
     }
 
@@ -359,10 +360,9 @@ private:
     }
 
     // Dimension d of the picks, which the file holds cut without a record of its cut: the
-    // subset keeps the row typed of it, where that holds as many places as the file has, and,
-    // beside the records, the places of the file's coordinate variable of it, where it holds
-    // one, hold the source's values. Else refused: the append cannot tell where the file's
-    // places lie in the source.
+    // subset keeps the row typed of it, where that holds as many places as the file has (the
+    // coordinates over it are held against the source's afterwards, checkCoordinates). Else
+    // refused: the append cannot tell where the file's places lie in the source.
     void typedWindow(Long d, Long length) {
         const Long g = sd_.dimIds(d);
         const TargetDim& t = h_.dims[static_cast<std::size_t>(g)];
@@ -384,47 +384,147 @@ private:
                    " of the source does not fit the target file, which records no cut of it:" +
                    kCrLf + kCrLf + "length in the source" + Str(length) + kCrLf + places + kCrLf +
                    "length in the file" + Str(t.length) + kCrLf + kCrLf + "Nothing was appended.");
-        if (!records) checkCoordinates(g, start, count, step, noun, row);
     }
 
-    // The file's coordinate variable of dimension g, where it has one and the source has one of
-    // the same name over the same dimension, holds the source's values at the places start,
-    // start + step, ... (count of them), compared as the file holds them; else refused, naming
-    // the first place that differs.
-    void checkCoordinates(Long g, Long start, Long count, Long step, const std::string& noun,
-                          const std::string& row) const {
-        const TargetDim& t = h_.dims[static_cast<std::size_t>(g)];
-        const int var = varNamed(t.name);
-        const Long v = nc_.variNum(t.name, 1);
-        if (var < 0 || h_.vars[std::size_t(var)].dims != std::vector<int>{int(g)} || v < 1 ||
-            nc_.variNarray(v, 1) != 1 || nc_.variArrayDimID(v, 1, 1) != g)
-            return;
-        const nc_type type = h_.vars[static_cast<std::size_t>(var)].type;
+    // A coordinate that the file and the source both hold: the file's variable, the source's
+    // (from 1), and for each of its dimensions the position among the picks' (from 1).
+    struct SharedCoordinate {
+        int target = -1;
+        Long source = 0;
+        std::vector<Long> at;
+    };
+
+    // The coordinates to hold against the source: the numeric variables that the file and the
+    // source both hold by one name over the same dimensions, all of them the picks', none of
+    // them the records or the time axis (whose values the times rules match), and at least one
+    // of them recorded no cut of in the file. Each dimension's own variable, the positions of the
+    // grid that the picks' coordinates attributes name, and the library's longitude and latitude.
+    std::vector<SharedCoordinate> sharedCoordinates() const {
+        std::vector<std::string> names;
+        for (Long d = 1; d <= sd_.rank(); ++d)
+            names.push_back(h_.dims[static_cast<std::size_t>(sd_.dimIds(d))].name);
+        for (const PickItem& p : sd_.picks)
+            for (const std::string& w : AttributeWords(
+                     nc_.GetAttVbyVarNumbyAttname(p.varNumber, "coordinates", p.datasetIndex)))
+                names.push_back(w);
+        for (const Long v : {nc_.lonvId(1), nc_.latvId(1)})
+            if (v >= 1) names.push_back(nc_.variName(v, 1));
         const auto numeric = [](Long code) { return code != NC_CHAR && code <= NC_UINT64; };
-        if (!numeric(type) || !numeric(nc_.variType(v, 1))) return;
-        const std::size_t n = static_cast<std::size_t>(count);
-        std::vector<double> held(n), source(n);
-        {
-            const NcSource file(path_);
-            NcCheck(nc_get_var_double(file.id(), var, held.data()), "nc_get_var_double " + t.name);
+        std::vector<SharedCoordinate> out;
+        std::set<std::string> seen;
+        for (const std::string& name : names) {
+            if (!seen.insert(name).second) continue;
+            SharedCoordinate c;
+            c.target = varNamed(name);
+            c.source = nc_.variNum(name, 1);
+            if (c.target < 0 || c.source < 1) continue;
+            const TargetVar& t = h_.vars[static_cast<std::size_t>(c.target)];
+            if (t.dims.empty() || nc_.variNarray(c.source, 1) != Long(t.dims.size()) ||
+                !numeric(t.type) || !numeric(nc_.variType(c.source, 1)))
+                continue;
+            bool unrecorded = false;
+            for (std::size_t k = 0; k < t.dims.size() && c.at.size() == k; ++k) {
+                const int g = t.dims[k];
+                const Long* ids = sd_.dimIds.data();
+                const Long* found = std::find(ids, ids + sd_.rank(), Long{g});
+                if (nc_.variArrayDimID(c.source, Long(k + 1), 1) != g || g == h_.recordDim ||
+                    g == nc_.TimedId(1) || found == ids + sd_.rank() ||
+                    sd_.countSub(found - ids + 1) != h_.dims[static_cast<std::size_t>(g)].length)
+                    break;
+                c.at.push_back(static_cast<Long>(found - ids) + 1);
+                unrecorded = unrecorded || !h_.dims[static_cast<std::size_t>(g)].recorded.present;
+            }
+            if (unrecorded && c.at.size() == t.dims.size()) out.push_back(std::move(c));
         }
+        return out;
+    }
+
+    // Each shared coordinate of the file (sharedCoordinates) holds the source's values at the
+    // places the append takes of its dimensions (the typed row, the whole dimension, or the cut
+    // the file records), as a reader sees them: unpacked where either is packed, then within
+    // half a packing step, else as the file's type holds them. Else refused, naming the first
+    // place that differs. Each file is opened once for all of them.
+    void checkCoordinates() const {
+        const std::vector<SharedCoordinate> shared = sharedCoordinates();
+        if (shared.empty()) return;
+        const NcSource file(path_);
         const NcSource main(nc_.FName(1));
-        const std::size_t from[1] = {static_cast<std::size_t>(start - 1)}, counts[1] = {n};
-        const std::ptrdiff_t strides[1] = {step};
-        NcCheck(nc_get_vars_double(main.id(), static_cast<int>(v - 1), from, counts, strides,
-                                   source.data()),
-                "nc_get_vars_double " + t.name);
-        for (std::size_t k = 0; k < n; ++k) {
-            const double want = heldAs(type, source[k]);
-            if (want == held[k] || (std::isnan(want) && std::isnan(held[k]))) continue;
-            refuse("[AppendNc] The target file records no cut of its dimension " + t.name +
-                   ", and its " + t.name + " differs from the source's at the " + noun +
-                   "s of the " + row + ":" + kCrLf + kCrLf + noun + Str(start + Long(k) * step) +
-                   " of the " + row + ": " + t.name + " =" + TimeValueText(source[k]) +
-                   " in the source" + kCrLf + "place" + Str(Long(k + 1)) +
-                   " of the target file: " + t.name + " =" + TimeValueText(held[k]) + kCrLf +
-                   kCrLf + "Nothing was appended.");
+        for (const SharedCoordinate& c : shared) {
+            const TargetVar& t = h_.vars[static_cast<std::size_t>(c.target)];
+            const std::size_t rank = c.at.size();
+            std::vector<std::size_t> from(rank), counts(rank);
+            std::vector<std::ptrdiff_t> strides(rank);
+            std::size_t n = 1;
+            for (std::size_t k = 0; k < rank; ++k) {
+                from[k] = static_cast<std::size_t>(sd_.startSub(c.at[k]) - 1);
+                counts[k] = static_cast<std::size_t>(sd_.countSub(c.at[k]));
+                strides[k] = sd_.strideSub(c.at[k]);
+                n *= counts[k];
+            }
+            std::vector<double> held(n), source(n);
+            NcCheck(nc_get_var_double(file.id(), c.target, held.data()),
+                    "nc_get_var_double " + t.name);
+            const int sourceVar = static_cast<int>(c.source - 1);
+            NcCheck(nc_get_vars_double(main.id(), sourceVar, from.data(), counts.data(),
+                                       strides.data(), source.data()),
+                    "nc_get_vars_double " + t.name);
+            const Packing filePacking = PackingOf(file.id(), c.target);
+            const Packing sourcePacking = PackingOf(main.id(), sourceVar);
+            const bool packed = filePacking.packed || sourcePacking.packed;
+            const MaskedValues fileMarks(file.id(), c.target), sourceMarks(main.id(), sourceVar);
+            const double within = std::max(filePacking.halfStep(), sourcePacking.halfStep());
+            for (std::size_t k = 0; k < n; ++k) {
+                if (!packed) {
+                    const double want = heldAs(t.type, source[k]);
+                    if (want == held[k] || (std::isnan(want) && std::isnan(held[k]))) continue;
+                    refuseCoordinate(c, k, source[k], held[k]);
+                }
+                const bool fileMissing = fileMarks.masked(held[k]);
+                const bool sourceMissing = sourceMarks.masked(source[k]);
+                const double want = sourcePacking.unpacked(source[k]);
+                const double have = filePacking.unpacked(held[k]);
+                if (fileMissing && sourceMissing) continue;
+                if (!fileMissing && !sourceMissing &&
+                    (std::fabs(want - have) <= within || (std::isnan(want) && std::isnan(have))))
+                    continue;
+                refuseCoordinate(c, k, want, have);
+            }
         }
+    }
+
+    // The refusal of coordinate c, whose file value have at its k-th place (from 0, in the
+    // file's order) differs from the source's want: the place by its index in each dimension,
+    // in the source's rows and in the file.
+    [[noreturn]] void refuseCoordinate(const SharedCoordinate& c, std::size_t k, double want,
+                                       double have) const {
+        const TargetVar& t = h_.vars[static_cast<std::size_t>(c.target)];
+        const std::size_t rank = c.at.size();
+        std::vector<Long> place(rank);
+        for (std::size_t r = rank; r-- > 0;) {
+            const std::size_t count = static_cast<std::size_t>(sd_.countSub(c.at[r]));
+            place[r] = static_cast<Long>(k % count);
+            k /= count;
+        }
+        std::string unrecorded, rows, inSource, inFile;
+        Long nUnrecorded = 0;
+        for (std::size_t r = 0; r < rank; ++r) {
+            const Long d = c.at[r];
+            const TargetDim& dim = h_.dims[static_cast<std::size_t>(t.dims[r])];
+            const std::string sep = r == 0 ? "" : ", ";
+            if (!dim.recorded.present) {
+                unrecorded += (nUnrecorded++ == 0 ? "" : ", ") + dim.name;
+            }
+            rows += sep + dim.name;
+            inSource += sep + "place" + Str(sd_.startSub(d) + place[r] * sd_.strideSub(d)) +
+                        " of the row of " + dim.name;
+            inFile += sep + "place" + Str(place[r] + 1) + (rank > 1 ? " of " + dim.name : "");
+        }
+        refuse("[AppendNc] The target file records no cut of its dimension" +
+               std::string(nUnrecorded > 1 ? "s " : " ") + unrecorded + ", and its " + t.name +
+               " differs from the source's at the places of the row" + (rank > 1 ? "s" : "") +
+               " of " + rows + ":" + kCrLf + kCrLf + inSource + ": " + t.name + " =" +
+               TimeValueText(want) + " in the source" + kCrLf + inFile + " of the target file: " +
+               t.name + " =" + TimeValueText(have) + kCrLf + kCrLf + "Nothing was appended.");
     }
 
     void prepareSteps() {

@@ -13,9 +13,7 @@
 #include <cmath>
 #include <limits>
 
-namespace {
-
-std::vector<std::string> words(const std::string& text) {
+std::vector<std::string> AttributeWords(const std::string& text) {
     std::vector<std::string> out;
     const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
     for (std::size_t i = 0; i < text.size();) {
@@ -29,6 +27,8 @@ std::vector<std::string> words(const std::string& text) {
     return out;
 }
 
+namespace {
+
 bool labelled(const std::string& word) {
     return word.size() > 1 && word.back() == ':';
 }
@@ -37,7 +37,7 @@ bool labelled(const std::string& word) {
 // where no blank follows it ("a:hyam").
 std::vector<std::pair<std::string, std::string>> pairs(const std::string& text) {
     std::vector<std::string> w;
-    for (const std::string& word : words(text)) {
+    for (const std::string& word : AttributeWords(text)) {
         std::size_t from = 0;
         for (std::size_t colon = word.find(':'); colon != std::string::npos;
              colon = word.find(':', from)) {
@@ -102,7 +102,7 @@ std::string KeepNamesHeld(const std::string& name, const std::string& text,
                           const FileNames& names) {
     if (name == "cell_measures") return keepMeasures(text, names);
     if (name == "formula_terms") return keepTerms(text, names);
-    const std::vector<std::string> w = words(text);
+    const std::vector<std::string> w = AttributeWords(text);
     if (name == "grid_mapping" && !w.empty() && labelled(w.front()))
         return keepMappings(w, names.held);
     std::string out;
@@ -119,7 +119,8 @@ std::vector<std::string> FormulaTermNames(const std::string& text) {
 }
 
 std::set<std::string> ExternalVariables(int ncid) {
-    const std::vector<std::string> w = words(TextAttribute(ncid, NC_GLOBAL, "external_variables"));
+    const std::vector<std::string> w =
+        AttributeWords(TextAttribute(ncid, NC_GLOBAL, "external_variables"));
     return {w.begin(), w.end()};
 }
 
@@ -160,12 +161,13 @@ std::size_t valueCount(int ncid, int var) {
 // alone) and by coordinates, and whether by grid_mapping.
 std::vector<std::pair<std::string, bool>> namedWhole(int ncid, int var) {
     std::vector<std::pair<std::string, bool>> out;
-    const std::vector<std::string> mapping = words(TextAttribute(ncid, var, "grid_mapping"));
+    const std::vector<std::string> mapping =
+        AttributeWords(TextAttribute(ncid, var, "grid_mapping"));
     const bool extended = !mapping.empty() && labelled(mapping.front());
     for (const std::string& w : mapping)
         if (!extended || labelled(w))
             out.push_back({extended ? w.substr(0, w.size() - 1) : w, true});
-    for (const std::string& w : words(TextAttribute(ncid, var, "coordinates")))
+    for (const std::string& w : AttributeWords(TextAttribute(ncid, var, "coordinates")))
         out.push_back({w, false});
     return out;
 }

@@ -91,6 +91,20 @@ bool MaskedValues::masked(double stored) const {
     return stored < lo_ || stored > hi_;
 }
 
+Packing PackingOf(int ncid, int var) {
+    Packing p;
+    const std::vector<double> scale = numberAtt(ncid, var, "scale_factor");
+    const std::vector<double> offset = numberAtt(ncid, var, "add_offset");
+    p.packed = !scale.empty() || !offset.empty();
+    if (!scale.empty()) p.scale = scale[0];
+    if (!offset.empty()) p.offset = offset[0];
+    nc_type type = NC_NAT;
+    if (p.packed &&
+        nc_inq_atttype(ncid, var, scale.empty() ? "add_offset" : "scale_factor", &type) == NC_NOERR)
+        p.single = type == NC_FLOAT;
+    return p;
+}
+
 std::string TimeValueText(double t) {
     if (std::isnan(t)) return " NaN";
     if (std::isinf(t)) return t < 0 ? "-Inf" : " Inf";

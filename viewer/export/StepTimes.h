@@ -16,6 +16,7 @@
 #include "runtime/Types.h"
 #include "runtime/VArray.h"
 
+#include <cmath>
 #include <cstddef>
 #include <limits>
 #include <span>
@@ -75,6 +76,23 @@ private:
     double lo_ = -std::numeric_limits<double>::infinity();
     double hi_ = std::numeric_limits<double>::infinity();
 };
+
+// How variable var of the open netCDF file ncid is packed: readers see a stored value as
+// stored * scale_factor + add_offset, in the type of those attributes (single precision where
+// they are floats). Not packed without either attribute.
+struct Packing {
+    bool packed = false;
+    bool single = false;
+    double scale = 1, offset = 0;
+    double unpacked(double stored) const {
+        if (!single) return stored * scale + offset;
+        return static_cast<float>(static_cast<float>(stored) * static_cast<float>(scale) +
+                                  static_cast<float>(offset));
+    }
+    // Half the step between two neighbouring unpacked values: what packing may move a value by.
+    double halfStep() const { return packed ? std::fabs(scale) / 2 : 0; }
+};
+Packing PackingOf(int ncid, int var);
 
 // A time value as the writers' messages show it: its Str form, and " NaN", " Inf" or "-Inf" for
 // one that is no number.

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <list>
 
 namespace {
 
@@ -759,12 +760,52 @@ std::string CutGridSource(const std::string& path, const Values& days) {
     return nc.write();
 }
 
+// Ten steps of a and b on a boundary-fitted grid of 6 rows (y) by 8 columns (x) at the days
+// given, placed by lon(y, x) = -40 + i + j / 4 and lat(y, x) = 30 + j + i / 4 (i, j from 0),
+// which a and b name as their coordinates; no variable of y or x. Named nav_lon and nav_lat
+// without units, the positions are the coordinates a and b name and nothing else: the dataset
+// library does not place the grid.
+std::string BoundaryFittedSource(const std::string& path, const Values& days, bool placed) {
+    const std::string lonName = placed ? "lon" : "nav_lon", latName = placed ? "lat" : "nav_lat";
+    NcBuilder nc(path);
+    nc.unlimitedDim("time", days.size());
+    nc.dim("y", 6);
+    nc.dim("x", 8);
+    nc.var("time", NC_DOUBLE, {"time"}).att("units", "days since 2005-07-01").values(days);
+    Values lon, lat;
+    for (int j = 0; j < 6; ++j)
+        for (int i = 0; i < 8; ++i) {
+            lon.push_back(-40 + i + j / 4.0);
+            lat.push_back(30 + j + i / 4.0);
+        }
+    auto& lonVar = nc.var(lonName, NC_FLOAT, {"y", "x"});
+    auto& latVar = nc.var(latName, NC_FLOAT, {"y", "x"});
+    if (placed) {
+        lonVar.att("units", "degrees_east");
+        latVar.att("units", "degrees_north");
+    }
+    lonVar.values(lon);
+    latVar.values(lat);
+    Values a, b;
+    for (std::size_t k = 0; k < days.size() * 48; ++k) {
+        a.push_back(static_cast<double>(k));
+        b.push_back(1000 + static_cast<double>(k));
+    }
+    const std::string coordinates = lonName + " " + latName;
+    nc.var("a", NC_FLOAT, {"time", "y", "x"}).att("coordinates", coordinates).values(a);
+    nc.var("b", NC_FLOAT, {"time", "y", "x"}).att("coordinates", coordinates).values(b);
+    return nc.write();
+}
+
 // A file that another tool cut records no cut of any dimension (or one of count and step 0,
 // which records none): a new variable, or further steps, take the row typed of each dimension
 // the file holds cut, where it holds as many places as the file has (records without a time to
-// match them by, latitudes and longitudes whose coordinate variables hold the source's values
-// there). A dimension the file holds whole is taken whole whatever is typed. Any other row is
-// refused, naming it, and the file is left as it was.
+// match them by). A dimension the file holds whole is taken whole whatever is typed. Every
+// coordinate the file shares with the source over such dimensions, cut or whole (a dimension's
+// own variable, the positions of a boundary-fitted grid, a latitude packed into shorts), holds
+// the source's values at the places taken, as a reader sees them: latitudes reversed, longitudes
+// rolled and a row typed one place off are refused. Any other row is refused, naming it, and the
+// file is left as it was.
 TEST_F(AppendNcTest, AFileOfAnotherToolTakesTheRowsTypedOfTheDimensionsItHoldsCut) {
     using Window = std::array<Long, 3>; // first, count, step (from 1)
     struct Case {
@@ -779,6 +820,9 @@ TEST_F(AppendNcTest, AFileOfAnotherToolTakesTheRowsTypedOfTheDimensionsItHoldsCu
         const char* pickName = "b";
         const char* format = "NETCDF4";
         bool oneTime = false; // every step of the source at one time
+        // The source: CutGridSource's over lat and lon, or BoundaryFittedSource's over y and x,
+        // placed by the library or not.
+        enum class Source { Grid, Placed, Unplaced } source = Source::Grid;
     };
     const Strings noTime = {"--drop", "time"};
     const Strings cutGrid = {"--cut", "lat=2,3", "--cut", "lon=1,3,5"};
@@ -797,14 +841,39 @@ TEST_F(AppendNcTest, AFileOfAnotherToolTakesTheRowsTypedOfTheDimensionsItHoldsCu
                                   "the row of lat:\r\n\r\nplace 1 of the row of lat: lat = 30 in "
                                   "the source\r\nplace 1 of the target file: lat = 31" +
                                   none;
-    const std::string texts[] = {
+    // A coordinate of the file that differs from the source's where the append would write.
+    const auto differs = [&](const std::string& dims, const std::string& name,
+                             const std::string& ofRows, const std::string& inSource,
+                             const std::string& inFile) {
+        return "[AppendNc] The target file records no cut of its dimension" + dims + ", and its " +
+               name + " differs from the source's at the places of the row" + ofRows + ":\r\n\r\n" +
+               inSource + " in the source\r\n" + inFile + none;
+    };
+    const std::string latReversed =
+        differs(" lat", "lat", " of lat", "place 1 of the row of lat: lat = 30",
+                "place 1 of the target file: lat = 33");
+    const std::string lonRolled =
+        differs(" lon", "lon", " of lon", "place 1 of the row of lon: lon =-40",
+                "place 1 of the target file: lon =-36");
+    // A boundary-fitted cut typed one row or one column off: its first place, the source's
+    // (row, column) given, where the file's longitude lon holds that of (3, 2), -38.5.
+    const auto cellOff = [&](const std::string& lon, const std::string& y, const std::string& x,
+                             const std::string& value) {
+        return differs("s y, x", lon, "s of y, x",
+                       "place " + y + " of the row of y, place " + x + " of the row of x: " + lon +
+                           " =" + value,
+                       "place 1 of y, place 1 of x of the target file: " + lon + " =-38.5");
+    };
+    const Strings reversed = {"--cut", "lat=4,3,2,1"};
+    const Strings packedLat = {"--cut", "lat=2,3", "--cut", "lon=1,3,5", "--pack", "lat=0.01"};
+    const std::string recordTexts[] = {
         more + "records 1-3 of the target file\r\nsteps 2-5 of the time row" + none,
         fewer + "records 1-3 of the target file\r\nsteps 2-3 of the time row" + none,
         more + "record 1 of the target file\r\nsteps 4-5 of the time row" + none,
         fewer + "records 1-3 of the target file\r\nstep 5 of the time row" + none,
         more + "records 1-3 of the target file\r\nsteps 1-10 of the time row" + none,
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         // Records without a time.
         {.name = "the row typed",
          .options = noTime,
@@ -826,27 +895,27 @@ TEST_F(AppendNcTest, AFileOfAnotherToolTakesTheRowsTypedOfTheDimensionsItHoldsCu
          .options = noTime,
          .taken = {2, 3, 4},
          .time = {2, 5, 1},
-         .refused = texts[0].c_str()},
+         .refused = recordTexts[0].c_str()},
         {.name = "one step too few",
          .options = noTime,
          .taken = {2, 3, 4},
          .time = {2, 3, 1},
-         .refused = texts[1].c_str()},
+         .refused = recordTexts[1].c_str()},
         {.name = "one record, two steps",
          .options = noTime,
          .taken = {5},
          .time = {4, 5, 1},
-         .refused = texts[2].c_str()},
+         .refused = recordTexts[2].c_str()},
         {.name = "three records, one step",
          .options = noTime,
          .taken = {2, 3, 4},
          .time = {5, 5, 1},
-         .refused = texts[3].c_str()},
+         .refused = recordTexts[3].c_str()},
         {.name = "the whole row for three records",
          .options = noTime,
          .taken = {2, 3, 4},
          .time = {1, 10, 1},
-         .refused = texts[4].c_str()},
+         .refused = recordTexts[4].c_str()},
         {.name = "every record, whatever the row",
          .options = noTime,
          .taken = allSteps,
@@ -918,13 +987,93 @@ TEST_F(AppendNcTest, AFileOfAnotherToolTakesTheRowsTypedOfTheDimensionsItHoldsCu
          .lon = {1, 5, 2},
          .refused = latValues.c_str(),
          .pickName = "a"},
+        // Files of the source's lengths in another order.
+        {.name = "latitudes reversed",
+         .options = reversed,
+         .taken = allSteps,
+         .refused = latReversed.c_str()},
+        {.name = "steps onto latitudes reversed",
+         .options = reversed,
+         .taken = {1, 2, 3, 4, 5},
+         .time = {6, 10, 1},
+         .refused = latReversed.c_str(),
+         .pickName = "a"},
+        {.name = "longitudes rolled",
+         .options = {"--cut", "lon=5,1,2,3,4"},
+         .taken = allSteps,
+         .refused = lonRolled.c_str()},
+        // A latitude another tool packed into shorts: compared as a reader unpacks it.
+        {.name = "a packed latitude typed right",
+         .options = packedLat,
+         .taken = allSteps,
+         .lat = {2, 3, 1},
+         .lon = {1, 5, 2},
+         .steps = allSteps,
+         .lats = {2, 2, 1},
+         .lons = {1, 3, 2}},
+        {.name = "a packed latitude typed one place off",
+         .options = packedLat,
+         .taken = allSteps,
+         .lat = {1, 2, 1},
+         .lon = {1, 5, 2},
+         .refused = latValues.c_str()},
     };
+    // A boundary-fitted grid that ncks -d y,2,4 -d x,1,5 cut (NCO counts from 0, the rows from
+    // 1), placed by lon(y, x) and lat(y, x), or by nav_lon and nav_lat that only a's and b's
+    // coordinates attribute names: typed right, one row off and one column off, for a new
+    // variable and for further steps.
+    struct Typed {
+        const char* how;
+        Window y, x;
+        const char *row, *column, *value; // the first place that differs; none: appended
+    };
+    const Typed typings[] = {{"typed right", {3, 5, 1}, {2, 6, 1}, nullptr, nullptr, nullptr},
+                             {"typed one row off", {2, 4, 1}, {2, 6, 1}, "2", "2", "-38.75"},
+                             {"typed one column off", {3, 5, 1}, {3, 7, 1}, "3", "3", "-37.5"}};
+    std::list<std::string> texts;
+    for (const Case::Source source : {Case::Source::Placed, Case::Source::Unplaced})
+        for (const bool steps : {false, true})
+            for (const Typed& t : typings) {
+                const bool placed = source == Case::Source::Placed;
+                const std::string lon = placed ? "lon" : "nav_lon";
+                texts.push_back(std::string(steps ? "steps" : "b") +
+                                " onto a boundary-fitted cut " +
+                                (placed ? "" : "placed by its coordinates attribute ") + t.how);
+                Case c{.name = texts.back().c_str(),
+                       .options = {"--cut", "y=3,4,5", "--cut", "x=2,3,4,5,6", "--copy", lon,
+                                   "--copy", placed ? "lat" : "nav_lat"},
+                       .taken = allSteps,
+                       .lat = t.y,
+                       .lon = t.x,
+                       .steps = allSteps,
+                       .lats = {3, 3, 1},
+                       .lons = {2, 5, 1},
+                       .source = source};
+                if (steps) {
+                    c.taken = {1, 2, 3, 4, 5};
+                    c.time = {6, 10, 1};
+                    c.pickName = "a";
+                }
+                if (t.value != nullptr) {
+                    texts.push_back(cellOff(lon, t.row, t.column, t.value));
+                    c.refused = texts.back().c_str();
+                }
+                cases.push_back(std::move(c));
+            }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove(target);
         const Values days = c.oneTime ? Values(10, 0.5) : Values{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-        const std::string source = CutGridSource(dir.file("source.nc"), days);
+        const bool boundaryFitted = c.source != Case::Source::Grid;
+        const std::string source = boundaryFitted
+                                       ? BoundaryFittedSource(dir.file("source.nc"), days,
+                                                              c.source == Case::Source::Placed)
+                                       : CutGridSource(dir.file("source.nc"), days);
         loadSource(source);
+        // Positions that only the coordinates attribute names: the library does not place them.
+        if (c.source == Case::Source::Unplaced) {
+            EXPECT_EQ(Data.clsNC->GridType(1), kGridNone);
+        }
         std::string command = "/usr/bin/python3 '" PELORIN_FOREIGN_STEPS "' ";
         // The options, each word quoted apart: an attribute's value holds blanks.
         for (const std::string& word : c.options)
@@ -950,9 +1099,10 @@ TEST_F(AppendNcTest, AFileOfAnotherToolTakesTheRowsTypedOfTheDimensionsItHoldsCu
         EXPECT_EQ(messages(), Strings{});
         // Every value of a and b against the source's step and place it holds.
         const NcRead r(target), from(source);
+        const std::string y = boundaryFitted ? "y" : "lat", x = boundaryFitted ? "x" : "lon";
         ASSERT_EQ(r.dims(), (Strings{"time*=" + std::to_string(c.steps.size()),
-                                     "lat=" + std::to_string(c.lats[1]),
-                                     "lon=" + std::to_string(c.lons[1])}));
+                                     y + "=" + std::to_string(c.lats[1]),
+                                     x + "=" + std::to_string(c.lons[1])}));
         const auto at = [](Long first) { return static_cast<std::size_t>(first - 1); };
         const std::vector<std::size_t> count = {1, at(c.lats[1] + 1), at(c.lons[1] + 1)};
         for (std::size_t k = 0; k < c.steps.size(); ++k)

@@ -9,10 +9,14 @@ Usage: foreign_steps.py SOURCE TARGET VARIABLE FORMAT [OPTION...] STEP...
   STEP: the steps taken (from 1); FORMAT as netCDF4.Dataset takes it (NETCDF4, NETCDF3_CLASSIC)
   --cut DIM=P,P,...   the places taken of a dimension (from 1), its coordinate variable with them
   --drop NAME         a coordinate variable left out (ncks -C leaves out every one)
+  --copy NAME         another variable taken too, cut as the dimensions are (the positions of a
+                      boundary-fitted grid)
+  --pack NAME=SCALE   a variable stored packed as shorts with that scale_factor
   --attribute NAME=VALUE  a global text attribute"""
 import argparse
 
 import netCDF4
+import numpy
 
 
 def places(cuts, dims, steps):
@@ -29,11 +33,15 @@ def places(cuts, dims, steps):
     return tuple(out)
 
 
-def copy_variable(source, target, name, cuts, steps):
+def copy_variable(source, target, name, cuts, steps, packs):
     var = source.variables[name]
     attrs = {a: var.getncattr(a) for a in var.ncattrs()}
     fill = attrs.pop("_FillValue", None)
-    out = target.createVariable(name, var.dtype, var.dimensions, fill_value=fill)
+    dtype = var.dtype
+    if name in packs:
+        dtype = "i2"
+        attrs["scale_factor"] = numpy.float32(packs[name])
+    out = target.createVariable(name, dtype, var.dimensions, fill_value=fill)
     out.setncatts(attrs)
     out[:] = var[places(cuts, var.dimensions, steps)]
 
@@ -47,6 +55,8 @@ def main():
     parser.add_argument("--cut", action="append", default=[])
     parser.add_argument("--drop", action="append", default=[])
     parser.add_argument("--attribute", action="append", default=[])
+    parser.add_argument("--copy", action="append", default=[])
+    parser.add_argument("--pack", action="append", default=[])
     parser.add_argument("steps", nargs="+", type=int)
     args = parser.parse_args()
     cuts = {}
@@ -54,6 +64,7 @@ def main():
         dim, taken = cut.split("=")
         cuts[dim] = [int(p) - 1 for p in taken.split(",")]
     steps = [s - 1 for s in args.steps]
+    packs = dict(pack.split("=") for pack in args.pack)
     with netCDF4.Dataset(args.source) as source, \
             netCDF4.Dataset(args.target, "w", format=args.format) as target:
         for attribute in args.attribute:
@@ -65,8 +76,10 @@ def main():
         for var in source.variables.values():
             if len(var.dimensions) == 1 and var.dimensions[0] == var.name and \
                     var.name not in args.drop:
-                copy_variable(source, target, var.name, cuts, steps)
-        copy_variable(source, target, args.variable, cuts, steps)
+                copy_variable(source, target, var.name, cuts, steps, packs)
+        for name in args.copy:
+            copy_variable(source, target, name, cuts, steps, packs)
+        copy_variable(source, target, args.variable, cuts, steps, packs)
 
 
 if __name__ == "__main__":
