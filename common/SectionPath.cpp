@@ -67,14 +67,9 @@ void placedSegment(const VArray<SectPointRec>& points, Long seg, const SectionGr
                    SectPointRec& from, SectPointRec& to) {
     from = points(seg);
     to = points(seg + 1);
-    if (!periodic(g)) {
-        from.lon = placedLon(from.lon, g);
-        to.lon = placedLon(to.lon, g);
-        return;
-    }
     const double drawn = static_cast<double>(to.lon) - from.lon;
     from.lon = placedLon(from.lon, g);
-    to.lon = static_cast<float>(from.lon + drawn);
+    to.lon = periodic(g) ? static_cast<float>(from.lon + drawn) : placedLon(to.lon, g);
 }
 
 // The cell whose centre (a grid point) lies nearest to (x, y); on a grid round the earth the

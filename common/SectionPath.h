@@ -4,9 +4,8 @@
 // nearest, never the same cell twice in a row, up to the cell of the last vertex. On a grid
 // round the earth in longitude a segment runs the way it was drawn, across the seam where it
 // was drawn across it, and a path given in -180..180 is placed on a 0..360 grid (or the
-// reverse). Also
-// the cell of each path vertex with its position and label, whether the section runs along
-// one row or one column, and its length.
+// reverse). Also the cell of each path vertex with its position and label, whether the section
+// runs along one row or one column, and its length.
 #include "runtime/Types.h"
 #include "runtime/VArray.h"
 

@@ -423,7 +423,7 @@ private:
                 !numeric(t.type) || !numeric(nc_.variType(c.source, 1)))
                 continue;
             bool unrecorded = false;
-            for (std::size_t k = 0; k < t.dims.size() && c.at.size() == k; ++k) {
+            for (std::size_t k = 0; k < t.dims.size(); ++k) {
                 const int g = t.dims[k];
                 const Long* ids = sd_.dimIds.data();
                 const Long* found = std::find(ids, ids + sd_.rank(), Long{g});
@@ -470,24 +470,27 @@ private:
                     "nc_get_vars_double " + t.name);
             const Packing filePacking = PackingOf(file.id(), c.target);
             const Packing sourcePacking = PackingOf(main.id(), sourceVar);
-            const bool packed = filePacking.packed || sourcePacking.packed;
-            const MaskedValues fileMarks(file.id(), c.target), sourceMarks(main.id(), sourceVar);
-            const double within = std::max(filePacking.halfStep(), sourcePacking.halfStep());
-            for (std::size_t k = 0; k < n; ++k) {
-                if (!packed) {
+            if (!filePacking.packed && !sourcePacking.packed) {
+                for (std::size_t k = 0; k < n; ++k) {
                     const double want = heldAs(t.type, source[k]);
                     if (want == held[k] || (std::isnan(want) && std::isnan(held[k]))) continue;
                     refuseCoordinate(c, k, source[k], held[k]);
                 }
+                continue;
+            }
+            // Unpacked, a value that either file marks missing matches only a missing one.
+            const MaskedValues fileMarks(file.id(), c.target), sourceMarks(main.id(), sourceVar);
+            const double within = std::max(filePacking.halfStep(), sourcePacking.halfStep());
+            for (std::size_t k = 0; k < n; ++k) {
                 const bool fileMissing = fileMarks.masked(held[k]);
                 const bool sourceMissing = sourceMarks.masked(source[k]);
                 const double want = sourcePacking.unpacked(source[k]);
                 const double have = filePacking.unpacked(held[k]);
-                if (fileMissing && sourceMissing) continue;
-                if (!fileMissing && !sourceMissing &&
-                    (std::fabs(want - have) <= within || (std::isnan(want) && std::isnan(have))))
-                    continue;
-                refuseCoordinate(c, k, want, have);
+                const bool same = fileMissing || sourceMissing
+                                      ? fileMissing && sourceMissing
+                                      : std::fabs(want - have) <= within ||
+                                            (std::isnan(want) && std::isnan(have));
+                if (!same) refuseCoordinate(c, k, want, have);
             }
         }
     }

@@ -940,20 +940,6 @@ TEST_F(AppendNcTest, AFileOfAnotherToolTakesTheRowsTypedOfTheDimensionsItHoldsCu
          .steps = {2, 3, 4},
          .lats = {2, 2, 1}},
         // Grids cut by another tool.
-        {.name = "a cut grid typed right",
-         .options = cutGrid,
-         .taken = allSteps,
-         .lat = {2, 3, 1},
-         .lon = {1, 5, 2},
-         .steps = allSteps,
-         .lats = {2, 2, 1},
-         .lons = {1, 3, 2}},
-        {.name = "a cut grid typed one place off",
-         .options = cutGrid,
-         .taken = allSteps,
-         .lat = {1, 2, 1},
-         .lon = {1, 5, 2},
-         .refused = latValues.c_str()},
         {.name = "a cut grid typed one place longer",
          .options = cutGrid,
          .taken = allSteps,
@@ -969,24 +955,6 @@ TEST_F(AppendNcTest, AFileOfAnotherToolTakesTheRowsTypedOfTheDimensionsItHoldsCu
          .steps = allSteps,
          .lats = {2, 2, 1},
          .lons = {1, 3, 2}},
-        {.name = "steps onto a cut grid",
-         .options = cutGrid,
-         .taken = {1, 2, 3, 4, 5},
-         .time = {6, 10, 1},
-         .lat = {2, 3, 1},
-         .lon = {1, 5, 2},
-         .steps = allSteps,
-         .lats = {2, 2, 1},
-         .lons = {1, 3, 2},
-         .pickName = "a"},
-        {.name = "steps onto a cut grid typed one place off",
-         .options = cutGrid,
-         .taken = {1, 2, 3, 4, 5},
-         .time = {6, 10, 1},
-         .lat = {1, 2, 1},
-         .lon = {1, 5, 2},
-         .refused = latValues.c_str(),
-         .pickName = "a"},
         // Files of the source's lengths in another order.
         {.name = "latitudes reversed",
          .options = reversed,
@@ -1002,62 +970,68 @@ TEST_F(AppendNcTest, AFileOfAnotherToolTakesTheRowsTypedOfTheDimensionsItHoldsCu
          .options = {"--cut", "lon=5,1,2,3,4"},
          .taken = allSteps,
          .refused = lonRolled.c_str()},
-        // A latitude another tool packed into shorts: compared as a reader unpacks it.
-        {.name = "a packed latitude typed right",
-         .options = packedLat,
-         .taken = allSteps,
-         .lat = {2, 3, 1},
-         .lon = {1, 5, 2},
-         .steps = allSteps,
-         .lats = {2, 2, 1},
-         .lons = {1, 3, 2}},
-        {.name = "a packed latitude typed one place off",
-         .options = packedLat,
-         .taken = allSteps,
-         .lat = {1, 2, 1},
-         .lon = {1, 5, 2},
-         .refused = latValues.c_str()},
     };
-    // A boundary-fitted grid that ncks -d y,2,4 -d x,1,5 cut (NCO counts from 0, the rows from
-    // 1), placed by lon(y, x) and lat(y, x), or by nav_lon and nav_lat that only a's and b's
-    // coordinates attribute names: typed right, one row off and one column off, for a new
-    // variable and for further steps.
+    // Grids another tool cut, each typed right and typed off, for a new variable (b) and for
+    // further steps (a's 6..10 onto its 1..5): latitudes and longitudes cut by netCDF4-python, the
+    // latitude also packed into shorts (compared as a reader unpacks it), and a boundary-fitted
+    // grid that ncks -d y,2,4 -d x,1,5 cut (NCO counts from 0, the rows from 1), placed by
+    // lon(y, x) and lat(y, x), or by nav_lon and nav_lat that only a's and b's coordinates
+    // attribute names.
     struct Typed {
         const char* how;
-        Window y, x;
-        const char *row, *column, *value; // the first place that differs; none: appended
+        Window y, x;         // the rows typed of the second and third dimensions
+        std::string refused; // "": appended
     };
-    const Typed typings[] = {{"typed right", {3, 5, 1}, {2, 6, 1}, nullptr, nullptr, nullptr},
-                             {"typed one row off", {2, 4, 1}, {2, 6, 1}, "2", "2", "-38.75"},
-                             {"typed one column off", {3, 5, 1}, {3, 7, 1}, "3", "3", "-37.5"}};
-    std::list<std::string> texts;
-    for (const Case::Source source : {Case::Source::Placed, Case::Source::Unplaced})
+    struct CutGrid {
+        const char* what;
+        Strings options;
+        Case::Source source;
+        Window ys, xs; // the source's places the file holds
+        std::vector<Typed> typings;
+    };
+    // The boundary-fitted cut, placed by the positions lon and lat.
+    const auto fitted = [&](const char* what, Case::Source source, const std::string& lon,
+                            const std::string& lat) {
+        return CutGrid{
+            what,
+            {"--cut", "y=3,4,5", "--cut", "x=2,3,4,5,6", "--copy", lon, "--copy", lat},
+            source,
+            {3, 3, 1},
+            {2, 5, 1},
+            {{"typed right", {3, 5, 1}, {2, 6, 1}, ""},
+             {"typed one row off", {2, 4, 1}, {2, 6, 1}, cellOff(lon, "2", "2", "-38.75")},
+             {"typed one column off", {3, 5, 1}, {3, 7, 1}, cellOff(lon, "3", "3", "-37.5")}}};
+    };
+    const std::vector<Typed> latOff = {{"typed right", {2, 3, 1}, {1, 5, 2}, ""},
+                                       {"typed one place off", {1, 2, 1}, {1, 5, 2}, latValues}};
+    const CutGrid grids[] = {
+        {"a cut grid", cutGrid, Case::Source::Grid, {2, 2, 1}, {1, 3, 2}, latOff},
+        {"a packed latitude", packedLat, Case::Source::Grid, {2, 2, 1}, {1, 3, 2}, latOff},
+        fitted("a boundary-fitted cut", Case::Source::Placed, "lon", "lat"),
+        fitted("a boundary-fitted cut placed by its coordinates attribute", Case::Source::Unplaced,
+               "nav_lon", "nav_lat"),
+    };
+    std::list<std::string> names;
+    for (const CutGrid& g : grids)
         for (const bool steps : {false, true})
-            for (const Typed& t : typings) {
-                const bool placed = source == Case::Source::Placed;
-                const std::string lon = placed ? "lon" : "nav_lon";
-                texts.push_back(std::string(steps ? "steps" : "b") +
-                                " onto a boundary-fitted cut " +
-                                (placed ? "" : "placed by its coordinates attribute ") + t.how);
-                Case c{.name = texts.back().c_str(),
-                       .options = {"--cut", "y=3,4,5", "--cut", "x=2,3,4,5,6", "--copy", lon,
-                                   "--copy", placed ? "lat" : "nav_lat"},
+            for (const Typed& t : g.typings) {
+                names.push_back(std::string(steps ? "steps" : "b") + " onto " + g.what + " " +
+                                t.how);
+                Case c{.name = names.back().c_str(),
+                       .options = g.options,
                        .taken = allSteps,
                        .lat = t.y,
                        .lon = t.x,
                        .steps = allSteps,
-                       .lats = {3, 3, 1},
-                       .lons = {2, 5, 1},
-                       .source = source};
+                       .lats = g.ys,
+                       .lons = g.xs,
+                       .source = g.source};
                 if (steps) {
                     c.taken = {1, 2, 3, 4, 5};
                     c.time = {6, 10, 1};
                     c.pickName = "a";
                 }
-                if (t.value != nullptr) {
-                    texts.push_back(cellOff(lon, t.row, t.column, t.value));
-                    c.refused = texts.back().c_str();
-                }
+                if (!t.refused.empty()) c.refused = t.refused.c_str();
                 cases.push_back(std::move(c));
             }
     for (const Case& c : cases) {
