@@ -387,12 +387,18 @@ private:
     }
 
     // A coordinate that the file and the source both hold: the file's variable, the source's
-    // (from 1), and for each of its dimensions the position among the picks' (from 1).
+    // (from 1), and the source's places the append takes of each of its dimensions (WindowOf).
     struct SharedCoordinate {
         int target = -1;
         Long source = 0;
-        std::vector<Long> at;
+        VArray<Long> start, count, stride;
     };
+
+    // Whether dimension g of the main dataset is one the picks lie over.
+    bool picked(Long g) const {
+        const Long* ids = sd_.dimIds.data();
+        return std::find(ids, ids + sd_.rank(), g) != ids + sd_.rank();
+    }
 
     // The coordinates to hold against the source: the numeric variables that the file and the
     // source both hold by one name over the same dimensions, all of them the picks', none of
@@ -422,19 +428,16 @@ private:
             if (t.dims.empty() || nc_.variNarray(c.source, 1) != Long(t.dims.size()) ||
                 !numeric(t.type) || !numeric(nc_.variType(c.source, 1)))
                 continue;
-            bool unrecorded = false;
-            for (std::size_t k = 0; k < t.dims.size(); ++k) {
+            WindowOf(nc_, sd_, c.source, 1, c.start, c.count, c.stride);
+            bool unrecorded = false, taken = true;
+            for (std::size_t k = 0; k < t.dims.size() && taken; ++k) {
                 const int g = t.dims[k];
-                const Long* ids = sd_.dimIds.data();
-                const Long* found = std::find(ids, ids + sd_.rank(), Long{g});
-                if (nc_.variArrayDimID(c.source, Long(k + 1), 1) != g || g == h_.recordDim ||
-                    g == nc_.TimedId(1) || found == ids + sd_.rank() ||
-                    sd_.countSub(found - ids + 1) != h_.dims[static_cast<std::size_t>(g)].length)
-                    break;
-                c.at.push_back(static_cast<Long>(found - ids) + 1);
-                unrecorded = unrecorded || !h_.dims[static_cast<std::size_t>(g)].recorded.present;
+                const TargetDim& dim = h_.dims[static_cast<std::size_t>(g)];
+                taken = nc_.variArrayDimID(c.source, Long(k + 1), 1) == g && g != h_.recordDim &&
+                        g != nc_.TimedId(1) && picked(g) && c.count(Long(k + 1)) == dim.length;
+                unrecorded = unrecorded || !dim.recorded.present;
             }
-            if (unrecorded && c.at.size() == t.dims.size()) out.push_back(std::move(c));
+            if (taken && unrecorded) out.push_back(std::move(c));
         }
         return out;
     }
@@ -451,15 +454,14 @@ private:
         const NcSource main(nc_.FName(1));
         for (const SharedCoordinate& c : shared) {
             const TargetVar& t = h_.vars[static_cast<std::size_t>(c.target)];
-            const std::size_t rank = c.at.size();
-            std::vector<std::size_t> from(rank), counts(rank);
-            std::vector<std::ptrdiff_t> strides(rank);
+            std::vector<std::size_t> from, counts;
+            std::vector<std::ptrdiff_t> strides;
             std::size_t n = 1;
-            for (std::size_t k = 0; k < rank; ++k) {
-                from[k] = static_cast<std::size_t>(sd_.startSub(c.at[k]) - 1);
-                counts[k] = static_cast<std::size_t>(sd_.countSub(c.at[k]));
-                strides[k] = sd_.strideSub(c.at[k]);
-                n *= counts[k];
+            for (Long k = 1; k <= static_cast<Long>(c.count.size()); ++k) {
+                from.push_back(static_cast<std::size_t>(c.start(k) - 1));
+                counts.push_back(static_cast<std::size_t>(c.count(k)));
+                strides.push_back(c.stride(k));
+                n *= counts.back();
             }
             std::vector<double> held(n), source(n);
             NcCheck(nc_get_var_double(file.id(), c.target, held.data()),
@@ -501,24 +503,22 @@ private:
     [[noreturn]] void refuseCoordinate(const SharedCoordinate& c, std::size_t k, double want,
                                        double have) const {
         const TargetVar& t = h_.vars[static_cast<std::size_t>(c.target)];
-        const std::size_t rank = c.at.size();
+        const std::size_t rank = t.dims.size();
         std::vector<Long> place(rank);
         for (std::size_t r = rank; r-- > 0;) {
-            const std::size_t count = static_cast<std::size_t>(sd_.countSub(c.at[r]));
+            const std::size_t count = static_cast<std::size_t>(c.count(Long(r + 1)));
             place[r] = static_cast<Long>(k % count);
             k /= count;
         }
         std::string unrecorded, rows, inSource, inFile;
         Long nUnrecorded = 0;
         for (std::size_t r = 0; r < rank; ++r) {
-            const Long d = c.at[r];
+            const Long d = Long(r + 1);
             const TargetDim& dim = h_.dims[static_cast<std::size_t>(t.dims[r])];
             const std::string sep = r == 0 ? "" : ", ";
-            if (!dim.recorded.present) {
-                unrecorded += (nUnrecorded++ == 0 ? "" : ", ") + dim.name;
-            }
+            if (!dim.recorded.present) unrecorded += (nUnrecorded++ == 0 ? "" : ", ") + dim.name;
             rows += sep + dim.name;
-            inSource += sep + "place" + Str(sd_.startSub(d) + place[r] * sd_.strideSub(d)) +
+            inSource += sep + "place" + Str(c.start(d) + place[r] * c.stride(d)) +
                         " of the row of " + dim.name;
             inFile += sep + "place" + Str(place[r] + 1) + (rank > 1 ? " of " + dim.name : "");
         }
@@ -596,9 +596,7 @@ private:
             if (nc_.variArrayDimID(v, k, 1) != g) return false;
             if (g == h_.recordDim) continue;
             const TargetDim& dim = h_.dims[static_cast<std::size_t>(g)];
-            const bool picked = std::find(sd_.dimIds.data(), sd_.dimIds.data() + sd_.rank(), g) !=
-                                sd_.dimIds.data() + sd_.rank();
-            if (!picked && dim.recorded.present) {
+            if (!picked(g) && dim.recorded.present) {
                 term.start(k) = dim.recorded.start;
                 term.count(k) = dim.length;
                 term.stride(k) = dim.recorded.step;
@@ -815,9 +813,9 @@ private:
         // for the tolerance and the look-up alike; the file's missing records hold no time.
         const std::vector<double> heldTimes = timesOf(held);
         const TimeIndex steps(stated), records(heldTimes);
-        const double tolerance =
-            StepToleranceOf(records.size(), [&](std::size_t k) { return records.time(k); },
-                            steps.size(), [&](std::size_t k) { return steps.time(k); });
+        const double tolerance = StepToleranceOf(
+            records.size(), [&](std::size_t k) { return records.time(k); }, steps.size(),
+            [&](std::size_t k) { return steps.time(k); });
         // The time row as the subset has it, before it takes the steps of the records.
         const Long d = recordPos_;
         const Row row{sd_.startSub(d), sd_.countSub(d), std::max<Long>(sd_.strideSub(d), 1)};

@@ -44,6 +44,7 @@ std::string KeepNamesHeld(const std::string& name, const std::string& text, cons
 
 // The variables a formula_terms text names, in its order, each once.
 std::vector<std::string> FormulaTermNames(const std::string& text);
+
 // The blank-separated words of an attribute's text, as a coordinates attribute lists its names.
 std::vector<std::string> AttributeWords(const std::string& text);
 
