@@ -91,6 +91,10 @@ Long NcReadType(Long type) {
     }
 }
 
+bool NcNumericType(Long type) {
+    return type >= NC_BYTE && type <= NC_UINT64 && type != NC_CHAR;
+}
+
 int NcAttName(int ncid, int varid, int attnum, std::string& name) {
     return boundedName(name, HeldName::Whole,
                        [&](char* b) { return nc_inq_attname(ncid, varid, attnum, b); });

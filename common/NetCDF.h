@@ -24,6 +24,9 @@ Long NcTypeSize(Long type);
 // The classic type a value is read as: the netCDF-4 whole numbers (unsigned, 64-bit) as
 // double, which holds every one a reader can use; every other type as itself.
 Long NcReadType(Long type);
+// Whether a variable of this type holds numbers: byte .. uint64, not char, string or a type of
+// the file's own.
+bool NcNumericType(Long type);
 
 // Names of a dataset's attributes, variables and dimensions. netCDF-C copies a netCDF-4
 // attribute name whole, however long HDF5 let it be (up to 65535 bytes), where a caller's

@@ -502,7 +502,7 @@ std::string PositionsNotNumbers(const NcfRec& r, int ncid, const std::string& ta
     for (const Long vId : {r.lon_vId, r.lat_vId}) {
         if (vId < 1 || vId > r.nVars) continue;
         const VariRec& v = r.vari(vId);
-        if (v.type >= NC_BYTE && v.type <= NC_UINT64 && v.type != NC_CHAR) continue;
+        if (NcNumericType(v.type)) continue;
         std::string name;
         if (NcTypeNameOf(ncid, static_cast<int>(v.type), name) != NC_NOERR)
             name = std::to_string(v.type);

@@ -415,7 +415,6 @@ private:
                 names.push_back(w);
         for (const Long v : {nc_.lonvId(1), nc_.latvId(1)})
             if (v >= 1) names.push_back(nc_.variName(v, 1));
-        const auto numeric = [](Long code) { return code != NC_CHAR && code <= NC_UINT64; };
         std::vector<SharedCoordinate> out;
         std::set<std::string> seen;
         for (const std::string& name : names) {
@@ -426,7 +425,7 @@ private:
             if (c.target < 0 || c.source < 1) continue;
             const TargetVar& t = h_.vars[static_cast<std::size_t>(c.target)];
             if (t.dims.empty() || nc_.variNarray(c.source, 1) != Long(t.dims.size()) ||
-                !numeric(t.type) || !numeric(nc_.variType(c.source, 1)))
+                !NcNumericType(t.type) || !NcNumericType(nc_.variType(c.source, 1)))
                 continue;
             WindowOf(nc_, sd_, c.source, 1, c.start, c.count, c.stride);
             bool unrecorded = false, taken = true;

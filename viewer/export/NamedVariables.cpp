@@ -282,8 +282,7 @@ TimeBounds::TimeBounds(IKelvad& nc, const NcSource& main) : nc_(nc), main_(main)
             nc_inq_var(id, var, nullptr, &type, &nd, dims, nullptr) != NC_NOERR)
             continue;
         std::size_t vertices = 0;
-        const bool numeric = type != NC_CHAR && type != NC_STRING && type <= NC_UINT64;
-        if (!numeric || nd != 2 || dims[0] != timeD ||
+        if (!NcNumericType(type) || nd != 2 || dims[0] != timeD ||
             nc_inq_dimlen(id, dims[1], &vertices) != NC_NOERR || vertices < 1)
             continue;
         name_ = named;
