@@ -38,48 +38,74 @@ bool periodic(const SectionGrid& g) {
     return span >= 360 - 0.01 * g.dlon;
 }
 
-// A path longitude placed on the grid's longitudes: a path in -180..180 on a grid of 0..360
-// (or the reverse) is moved by 360 where that brings it onto the grid; on a grid round the
-// earth every longitude is brought into the turn the grid starts.
-float placedLon(float lon, const SectionGrid& g) {
+// The whole turns by which a path longitude is moved onto the grid's longitudes: a path in
+// -180..180 on a grid of 0..360 (or the reverse) is moved by one where that brings it onto the
+// grid; on a grid round the earth every longitude is brought into the turn the grid starts.
+Long placingTurns(float lon, const SectionGrid& g) {
     const double west = static_cast<double>(g.LonGrid(1)) - g.dlon / 2.0;
     if (periodic(g)) {
+        Long turns = 0;
         double x = lon;
-        while (x < west)
-            x += 360;
-        while (x >= west + 360)
-            x -= 360;
-        return static_cast<float>(x);
+        for (; x < west; x += 360)
+            ++turns;
+        for (; x >= west + 360; x -= 360)
+            --turns;
+        return turns;
     }
     const double east = static_cast<double>(g.LonGrid(g.nlon)) + g.dlon / 2.0;
     auto inside = [&](double x) { return x >= west && x <= east; };
-    if (inside(lon)) return lon;
-    for (double shift : {360.0, -360.0})
-        if (inside(lon + shift)) return static_cast<float>(lon + shift);
-    return lon;
+    if (inside(lon)) return 0;
+    for (Long turns : {1, -1})
+        if (inside(lon + 360.0 * turns)) return turns;
+    return 0;
 }
 
-// The ends of segment seg placed on the grid. On a grid round the earth the segment runs the
-// way it was drawn: its first point placed on the grid, its second at the drawn difference of
-// longitude from there, so that a segment drawn across the seam crosses it where it was drawn
-// and one drawn over more than half the earth keeps to the cells under the line.
-void placedSegment(const VArray<SectPointRec>& points, Long seg, const SectionGrid& g,
-                   SectPointRec& from, SectPointRec& to) {
-    from = points(seg);
-    to = points(seg + 1);
-    const double drawn = static_cast<double>(to.lon) - from.lon;
-    from.lon = placedLon(from.lon, g);
-    to.lon = periodic(g) ? static_cast<float>(from.lon + drawn) : placedLon(to.lon, g);
+float placedLon(float lon, const SectionGrid& g) {
+    return static_cast<float>(lon + 360.0 * placingTurns(lon, g));
+}
+
+// Segment seg placed on the grid: its first point on the grid's longitudes, and its differences
+// of longitude and latitude to the second. Its difference of longitude is the drawn one, in
+// Single as the two points are: on a grid round the earth the segment runs so from its first
+// point, across the seam where it was drawn across it and over more than half the earth where
+// it was drawn so, keeping to the cells under the line. On a grid short of the whole way round
+// each end is placed on its own, and the difference is that of the placed ends.
+struct PlacedSegment {
+    SectPointRec from;
+    float dLon = 0;
+    double dLat = 0;
+    Long turns = 0; // the turns round the earth the path had run where the segment starts
+};
+
+PlacedSegment placedSegment(const VArray<SectPointRec>& points, Long seg, const SectionGrid& g) {
+    const SectPointRec a = points(seg), b = points(seg + 1);
+    PlacedSegment s;
+    s.from = SectPointRec{placedLon(a.lon, g), a.lat};
+    s.dLat = static_cast<double>(b.lat) - a.lat;
+    if (!periodic(g)) {
+        s.dLon = static_cast<float>(static_cast<double>(placedLon(b.lon, g)) - s.from.lon);
+        return s;
+    }
+    s.dLon = b.lon - a.lon;
+    // The drawn path runs on across the seam: each segment's start is placed in the grid's own
+    // turn, the path's turns counted from where its first point was placed.
+    s.turns = placingTurns(points(1).lon, g) - placingTurns(a.lon, g);
+    return s;
 }
 
 // The cell whose centre (a grid point) lies nearest to (x, y); on a grid round the earth the
-// longitude index runs on across the seam. False outside the grid.
-bool nearestCell(double x, double y, const SectionGrid& g, SectCellRec& cell) {
+// longitude index runs on across the seam, the turns it ran added to turns. False outside the
+// grid.
+bool nearestCell(double x, double y, const SectionGrid& g, Long turns, SectCellRec& cell) {
     Long i = AddL(CLng(std::floor((x - g.LonGrid(1)) / g.dlon + 0.5)), 1);
     const Long j = AddL(CLng(std::floor((y - g.LatGrid(1)) / g.dlat + 0.5)), 1);
-    if (periodic(g)) i = ((i - 1) % g.nlon + g.nlon) % g.nlon + 1;
+    if (periodic(g)) {
+        const Long east = ((i - 1) % g.nlon + g.nlon) % g.nlon;
+        turns = AddL(turns, (i - 1 - east) / g.nlon);
+        i = east + 1;
+    }
     if (i < 1 || i > g.nlon || j < 1 || j > g.nlat) return false;
-    cell = SectCellRec{i, j};
+    cell = SectCellRec{i, j, turns};
     return true;
 }
 
@@ -94,10 +120,8 @@ Long Set_cell_Section(const VArray<SectPointRec>& points, Long seg, const Sectio
         return -1;
     }
     try {
-        SectPointRec from, to;
-        placedSegment(points, seg, g, from, to);
-        const double dLon = static_cast<double>(to.lon) - from.lon;
-        const double dLat = static_cast<double>(to.lat) - from.lat;
+        const PlacedSegment sg = placedSegment(points, seg, g);
+        const double dLon = sg.dLon, dLat = sg.dLat;
         const Long nj = CLng(std::fabs(dLat) / g.dlat);
         const Long ni = CLng(std::fabs(dLon) / g.dlon);
         const Long n = MaxL(ni, nj);
@@ -107,10 +131,10 @@ Long Set_cell_Section(const VArray<SectPointRec>& points, Long seg, const Sectio
         if (!cells.empty()) last = cells.back();
         const Long steps = MulL(3, n);
         for (Long k = 0; k <= steps; ++k) {
-            const double x = dLon * k / steps + from.lon;
-            const double y = dLat * k / steps + from.lat;
+            const double x = dLon * k / steps + sg.from.lon;
+            const double y = dLat * k / steps + sg.from.lat;
             SectCellRec c;
-            if (!nearestCell(x, y, g, c)) continue;
+            if (!nearestCell(x, y, g, sg.turns, c)) continue;
             if (c.i == last.i && c.j == last.j) continue;
             last = c;
             cells.push_back(last);
@@ -129,13 +153,10 @@ std::string coordinate(float v, const char* positive, const char* negative) {
     return Format(east ? v : 0.0f - v, "#.00") + (east ? positive : negative);
 }
 
-// The section's record of the path: its points, and the vertex arrays to be described.
-SectionCells pathRecord(const VArray<SectPointRec>& points, Long nPoints) {
+// The section's record of the path: the vertex arrays to be described.
+SectionCells pathRecord(Long nPoints) {
     SectionCells s;
     s.nSectVertex = nPoints;
-    s.PathLL.ReDim(1, nPoints);
-    for (Long v = 1; v <= nPoints; ++v)
-        s.PathLL(v) = points(v);
     s.VertexCell.ReDim(1, nPoints);
     s.VertexIJ.ReDim(1, nPoints);
     s.VertexLL.ReDim(1, nPoints);
@@ -167,22 +188,22 @@ bool walkPath(const VArray<SectPointRec>& points, Long nPoints, const SectionGri
 }
 
 // A one-segment section along a row (kind 1) or a column (kind 2) runs west to east or south to
-// north. The vertices keep the path's order and their own cells.
+// north. A row that runs round the earth back into its first column is along the latitude. The
+// vertices keep the path's order and their own cells.
 void orderRowOrColumn(const VArray<SectPointRec>& points, Long nPoints, const SectionGrid& grid,
                       SectionCells& s, std::vector<SectCellRec>& cells) {
     s.SectionKind = 0;
     if (nPoints != 2) return;
     const Long n = static_cast<Long>(cells.size());
     const SectCellRec a = s.VertexIJ(1), b = s.VertexIJ(2);
-    SectPointRec from, to;
-    placedSegment(points, 1, grid, from, to);
+    const PlacedSegment sg = placedSegment(points, 1, grid);
     bool reverse = false;
-    if (a.i == b.i) {
+    if (a.i == b.i && a.turn == b.turn) {
         s.SectionKind = 2;
-        reverse = to.lat < from.lat;
+        reverse = sg.dLat < 0;
     } else if (a.j == b.j) {
         s.SectionKind = 1;
-        reverse = to.lon < from.lon;
+        reverse = sg.dLon < 0;
     }
     if (!reverse) return;
     std::reverse(cells.begin(), cells.end());
@@ -209,6 +230,10 @@ double lengthKm(const SectionCells& s, const SectionGrid& grid) {
 
 } // namespace
 
+double LonAlongPath(const VArray<float>& LonGrid, const SectCellRec& c) {
+    return LonGrid(c.i) + 360.0 * c.turn;
+}
+
 std::string VertexLabelOf(float lon, float lat) {
     return coordinate(lon, "E", "W") + "/" + coordinate(lat, "N", "S");
 }
@@ -220,7 +245,7 @@ Long MakeTyxSection(const VArray<SectPointRec>& points, Long nPoints, const Sect
             errorMessage = kTooShort;
             return -1;
         }
-        SectionCells s = pathRecord(points, nPoints);
+        SectionCells s = pathRecord(nPoints);
         std::vector<SectCellRec> cells;
         if (!walkPath(points, nPoints, grid, s, cells, errorMessage)) return -1;
         orderRowOrColumn(points, nPoints, grid, s, cells);

@@ -4,8 +4,9 @@
 // nearest, never the same cell twice in a row, up to the cell of the last vertex. On a grid
 // round the earth in longitude a segment runs the way it was drawn, across the seam where it
 // was drawn across it, and a path given in -180..180 is placed on a 0..360 grid (or the
-// reverse). Also the cell of each path vertex with its position and label, whether the section
-// runs along one row or one column, and its length.
+// reverse); each cell keeps the turns round the earth the path had run when it came there. Also
+// the cell of each path vertex with its position and label, whether the section runs along one
+// row or one column, and its length.
 #include "runtime/Types.h"
 #include "runtime/VArray.h"
 
@@ -19,14 +20,21 @@ struct SectPointRec {
 struct SectCellRec {
     Long i = 0; // longitude index from 1
     Long j = 0; // latitude index from 1
+    // On a grid round the earth, the whole turns east (+) or west (-) that the path had run from
+    // where its first point lies on the grid when it came to this cell: the cell lies at
+    // longitude LonGrid(i) + 360 turn along the path. 0 on other grids.
+    Long turn = 0;
 };
+
+// The longitude of cell c along its path: its grid longitude and the path's turns round the
+// earth.
+double LonAlongPath(const VArray<float>& LonGrid, const SectCellRec& c);
 
 // The section along a path.
 struct SectionCells {
     Long nSectCell = 0;
     VArray<SectCellRec> SectCell; // 1 To nSectCell, in path order
     Long nSectVertex = 0;         // the path's points
-    VArray<SectPointRec> PathLL;  // the path's points as given, 1 To nSectVertex
     // Per vertex (1 To nSectVertex): the position in SectCell of its cell (0: none), the
     // cell's grid indices, its grid longitude and latitude, and its label ("10.50E/45.25S").
     VArray<Long> VertexCell;
@@ -34,7 +42,9 @@ struct SectionCells {
     VArray<SectPointRec> VertexLL;
     VArray<std::string> VertexLabel;
     // 0 a general path (distance axis), 1 along one latitude (longitude axis), 2 along one
-    // longitude (latitude axis). Sections of kind 1 and 2 run west to east or south to north.
+    // longitude (latitude axis): a path of two points whose end cells share their row or their
+    // column; a row round the earth back into its first column is along the latitude. Sections
+    // of kind 1 and 2 run west to east or south to north.
     Long SectionKind = 0;
     double SectLength = 0; // km
 };

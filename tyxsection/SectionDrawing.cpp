@@ -123,21 +123,19 @@ std::vector<std::string> axisTitleForms(bool alongLat, const std::string& along)
 }
 
 // The ticks of a longitude (kind 1) or latitude (kind 2) axis, as many as their labels have
-// room for, at X from x0 over width.
+// room for, at X from x0 over width. A row runs over the longitudes of its cells along the path,
+// on across the seam and round the earth as far as it was drawn. Each tick is labelled by its
+// longitude brought into the turn the grid's own longitudes are labelled in: (-180, 180] where
+// they end at or west of 180, else (0, 360] (on a grid of 20.5..379.5, 370 reads 10E and 400
+// reads 40E).
 AxisTicks DegreeTicks(Picture& pic, const SectionView& v, float x0, float width) {
     const SectionCells& s = v.section;
     const bool alongLat = s.SectionKind == 1;
     const SectCellRec first = s.SectCell(1), last = s.SectCell(s.nSectCell);
-    const double a = alongLat ? v.lonGrid(first.i) : v.latGrid(first.j);
-    double b = alongLat ? v.lonGrid(last.i) : v.latGrid(last.j);
-    // A row across the seam of a grid round the earth runs on past its last longitude.
-    const double lastLon = v.lonGrid(v.lonGrid.UBound());
-    if (alongLat && b <= a && s.nSectCell > 1) b += 360;
-    auto shown = [&](double t) {
-        if (!alongLat) return t;
-        if (t > (lastLon <= 180 ? 180.0 : 360.0)) t -= 360;
-        return t;
-    };
+    const double a = alongLat ? LonAlongPath(v.lonGrid, first) : v.latGrid(first.j);
+    const double b = alongLat ? LonAlongPath(v.lonGrid, last) : v.latGrid(last.j);
+    const double limit = v.lonGrid(v.lonGrid.UBound()) <= 180 ? 180.0 : 360.0;
+    auto shown = [&](double t) { return alongLat ? t - 360 * std::ceil((t - limit) / 360) : t; };
     Long fit = CLng(width / pic.TextWidth(" 100.25E "));
     if (fit < 1) fit = 1;
     AxisTicks ticks;
@@ -187,11 +185,9 @@ void DrawAxisTitle(Picture& pic, const SectionView& v, float x0, float width, fl
                    const LegendLayout& legend) {
     const SectionCells& s = v.section;
     const bool alongLat = s.SectionKind == 1;
+    // The row's latitude or the column's longitude: that of the first cell.
     const SectCellRec first = s.SectCell(1);
-    // The row or column the user drew along: the path's own latitude or longitude.
-    const bool drawn = s.PathLL.IsAllocated() && s.PathLL.UBound() >= 1;
-    const double along = alongLat ? (drawn ? s.PathLL(1).lat : v.latGrid(first.j))
-                                  : (drawn ? s.PathLL(1).lon : v.lonGrid(first.i));
+    const double along = alongLat ? v.latGrid(first.j) : v.lonGrid(first.i);
     const float right = roomRight(pic, legend, y, y + pic.TextHeight("A"));
     const FittedText title = FitText(axisTitleForms(alongLat, degreesText(along, !alongLat)), right,
                                      pic.FontSize(), widthOn(pic));

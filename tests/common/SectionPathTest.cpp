@@ -18,6 +18,26 @@ VArray<float> axis(std::initializer_list<float> values) {
     return a;
 }
 
+// n longitudes from first, spacing apart.
+VArray<float> longitudes(float first, float spacing, Long n) {
+    VArray<float> a(1, n);
+    for (Long i = 1; i <= n; ++i)
+        a(i) = first + spacing * static_cast<float>(i - 1);
+    return a;
+}
+
+// A grid round the earth from longitude first, spacing apart in longitude and in latitude.
+struct RoundGrid {
+    float spacing;
+    VArray<float> lon, lat;
+    RoundGrid(float first, float step, std::initializer_list<float> lats)
+        : spacing(step), lon(longitudes(first, step, static_cast<Long>(360 / step))),
+          lat(axis(lats)) {}
+    SectionGrid grid() const {
+        return SectionGrid{lon, lat, lon.UBound(), lat.UBound(), spacing, spacing};
+    }
+};
+
 // Longitudes 0 to 9 and latitudes 0 to 4, one degree apart.
 struct Grid {
     VArray<float> lon = axis({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
@@ -195,12 +215,8 @@ TEST(MakeTyxSection, RefusesShortPathsAndGridsItCannotWalk) {
 // so, and a path in -180..180 is placed on the grid (and the reverse on a grid of -180..170).
 // Longitudes 0 to 340 do not close: no way round.
 TEST(MakeTyxSection, AGridRoundTheEarth) {
-    VArray<float> east(1, 36), west(1, 36), open(1, 35);
-    for (Long i = 1; i <= 36; ++i) {
-        east(i) = static_cast<float>(10 * (i - 1));
-        west(i) = static_cast<float>(10 * (i - 1) - 180);
-        if (i <= 35) open(i) = east(i);
-    }
+    const VArray<float> east = longitudes(0, 10, 36), west = longitudes(-180, 10, 36),
+                        open = longitudes(0, 10, 35);
     const VArray<float> lat = axis({-10, 0, 10});
     std::string message;
     struct Case {
@@ -255,11 +271,8 @@ TEST(MakeTyxSection, AGridRoundTheEarth) {
 // Indian Ocean and Indonesia, from the cell of 365.5 (5.5E) to that of 234.5, not the other way
 // round the earth.
 TEST(MakeTyxSection, ASectionDrawnEastFromBeforeTheGridsFirstLongitude) {
-    VArray<float> lon(1, 360);
-    for (Long i = 1; i <= 360; ++i)
-        lon(i) = 19.5f + static_cast<float>(i);
-    const VArray<float> lat = axis({-1.5f, -0.5f, 0.5f, 1.5f});
-    const SectionGrid grid{lon, lat, 360, 4, 1, 1};
+    const RoundGrid levitus(20.5f, 1, {-1.5f, -0.5f, 0.5f, 1.5f});
+    const SectionGrid grid = levitus.grid();
     SectionCells s;
     std::string message;
     ASSERT_EQ(MakeTyxSection(path({{5.75f, 0}, {234.28f, 0}}), 2, grid, s, message), 1) << message;
@@ -274,6 +287,76 @@ TEST(MakeTyxSection, ASectionDrawnEastFromBeforeTheGridsFirstLongitude) {
     EXPECT_EQ(s.VertexLabel(2), "234.50E/.50N");
     EXPECT_NEAR(s.SectLength, 229 * 111.11099809630643 * std::cos(0.5 * 0.017453292222222222),
                 1e-3);
+}
+
+// A segment's difference of longitude is the drawn one in Single, carried into the walk as it
+// is: where one end is drawn in -180..180 on a grid of 0..360, placing it on the grid must not
+// round the difference to a whole half of a spacing and so change the number of steps.
+TEST(MakeTyxSection, TheDrawnDifferenceOfLongitudeSetsTheSteps) {
+    const RoundGrid round(0, 10, {-10, 0, 10});
+    const SectionGrid grid = round.grid();
+    std::string message;
+    struct Case {
+        const char* what;
+        VArray<SectPointRec> points;
+        Cells cells;
+    };
+    const Case cases[] = {
+        // 14.99999 degrees either way, a step of a spacing: samples 5 degrees apart pass the
+        // corner of the cells of 340E/0 and 350E/10N by. Placed at 341 and 356 the ends would
+        // be 1.5 spacings apart, taking two steps and both cells.
+        {"1.5 spacings less a hair", path({{-19, -7}, {-4.00001f, 7.99999f}}),
+         Cells{{35, 1}, {36, 2}, {1, 3}}},
+        // Half a spacing and a hair: one step, from 340E into 350E. Placed at 342.5 and 347.5
+        // the ends would be half a spacing apart, taking no step.
+        {"0.5 spacings and a hair", path({{-17.5f, 1}, {-12.49999f, 1}}), Cells{{35, 2}, {36, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SectionCells s;
+        ASSERT_EQ(MakeTyxSection(c.points, 2, grid, s, message), 1) << message;
+        EXPECT_EQ(cellsOf(s), c.cells);
+    }
+}
+
+// A global grid of 20.5E..379.5E by one degree on a map that spans more than a turn: a line
+// drawn over a whole turn or more keeps the cells under it, on round the earth into the columns
+// it started in. Each cell keeps its longitude along the path, a degree on from the one before,
+// and a row so drawn is along its latitude. A path of several segments runs on from turn to turn
+// as drawn.
+TEST(MakeTyxSection, APathOverAWholeTurnOrMore) {
+    const RoundGrid levitus(20.5f, 1, {-1.5f, -0.5f, 0.5f, 1.5f});
+    const SectionGrid grid = levitus.grid();
+    std::string message;
+    struct Case {
+        const char* what;
+        VArray<SectPointRec> points;
+        Long kind;
+        Long cells;
+        double firstLon, lastLon; // of the first and the last cell, along the path
+    };
+    const Case cases[] = {
+        {"one turn east, 20E to 380E", path({{20, 0.2f}, {380, 0.2f}}), 1, 361, 20.5, 380.5},
+        {"385 degrees east, 5E to 390E", path({{5, 0.2f}, {390, 0.2f}}), 1, 386, 365.5, 750.5},
+        {"385 degrees west, 390E to 5E, shown west to east", path({{390, 0.2f}, {5, 0.2f}}), 1, 386,
+         -354.5, 30.5},
+        {"on across the seam in a second segment", path({{300, 0.2f}, {400, 0.2f}, {410, 0.2f}}), 0,
+         111, 300.5, 410.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SectionCells s;
+        ASSERT_EQ(MakeTyxSection(c.points, c.points.UBound(), grid, s, message), 1) << message;
+        EXPECT_EQ(s.SectionKind, c.kind);
+        ASSERT_EQ(s.nSectCell, c.cells);
+        EXPECT_DOUBLE_EQ(LonAlongPath(levitus.lon, s.SectCell(1)), c.firstLon);
+        EXPECT_DOUBLE_EQ(LonAlongPath(levitus.lon, s.SectCell(s.nSectCell)), c.lastLon);
+        for (Long m = 2; m <= s.nSectCell; ++m) {
+            const SectCellRec a = s.SectCell(m - 1), b = s.SectCell(m);
+            ASSERT_EQ(b.j, 3) << m;
+            ASSERT_DOUBLE_EQ(LonAlongPath(levitus.lon, b) - LonAlongPath(levitus.lon, a), 1) << m;
+        }
+    }
 }
 
 TEST(MakeTyxSection, VertexLabels) {

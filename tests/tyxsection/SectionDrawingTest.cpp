@@ -305,8 +305,9 @@ bool overlap(const Rect& a, const Rect& b) {
     return a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2;
 }
 
-// A dataset on a global grid with a long title, and a section along latitude 15.89 across it.
-void openLongRow(TyxModel& m, const TempDir& dir) {
+// A dataset on a global grid with a long title, and a section along latitude 15.89 across it
+// (drawn at latitude drawnLat).
+void openLongRow(TyxModel& m, const TempDir& dir, float drawnLat = 15.89f) {
     std::string lons, temps;
     for (int i = 0; i < 36; ++i) lons += (i ? ", " : "") + std::to_string(10 * i);
     for (int n = 0; n < 3 * 3 * 36; ++n) temps += (n ? ", " : "") + std::to_string(n % 31);
@@ -326,7 +327,7 @@ data:
   temp = )" + temps + R"( ;
 }
 )");
-    openSection(m, path, {12, 15.89f}, {338, 15.89f});
+    openSection(m, path, {12, drawnLat}, {338, drawnLat});
     m.main.ShowLegend = 1;
     m.main.ShowDateTime = 1;
 }
@@ -434,4 +435,17 @@ TEST(DrawVSection, AWideHostKeepsTheFullTexts) {
                           "sea water temperature [degC]", "0 m", "10E"})
         EXPECT_NE(std::find(texts.begin(), texts.end(), t), texts.end()) << t;
     EXPECT_EQ(texts[0].rfind("Date/Time: 2001", 0), 0u) << texts[0];
+}
+
+// A row is titled by the latitude of its cells, not by where it was drawn: drawn at 13.9N it
+// takes the cells of 15.89N.
+TEST(DrawVSection, ARowIsTitledByItsCellsLatitude) {
+    TempDir dir;
+    InstalledScriptedUi ui;
+    TyxModel m;
+    openLongRow(m, dir, 13.9f);
+    const Layout l = drawAt(m, 640, 480, 50);
+    EXPECT_EQ(l.axisTitle, "Longitude (deg) Along Constant Latitude= 15.89N");
+    for (const Rect& r : l.texts)
+        EXPECT_EQ(r.what.find("13.9"), std::string::npos) << r.what;
 }

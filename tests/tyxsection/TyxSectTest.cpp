@@ -498,7 +498,7 @@ TEST_F(TyxSectTest, OneRowAndOneColumnReadAndDrawnInGridOrder) {
     for (Long i = 1; i <= 3; ++i)
         EXPECT_EQ(boxes[static_cast<std::size_t>(i - 1)].color, colourOf(tempAt(1, 1, i, 1)));
     std::vector<std::string> texts = printed("picSection");
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "Longitude (deg) Along Constant Latitude= 9S"),
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Longitude (deg) Along Constant Latitude= 10S"),
               texts.end());
     // Whole degrees between the first and the last cell, evenly apart, from 100E on.
     std::vector<Long> ticks;
@@ -523,7 +523,7 @@ TEST_F(TyxSectTest, OneRowAndOneColumnReadAndDrawnInGridOrder) {
     EXPECT_EQ(boxes[1].color, colourOf(tempAt(1, 1, 2, 2)));
     texts = printed("picSection");
     EXPECT_NE(
-        std::find(texts.begin(), texts.end(), "Latitude (deg) Along Constant Longitude= 112E"),
+        std::find(texts.begin(), texts.end(), "Latitude (deg) Along Constant Longitude= 110E"),
         texts.end());
     std::vector<std::string> latitudes;
     for (const std::string& t : texts)
@@ -877,11 +877,11 @@ TEST_F(TyxSectTest, InitColorKeyReadsTheKeyOrMakesAndKeepsOne) {
 
     // The user's key in the dataset's own file is taken, never replaced, whatever file is
     // given; so is a key of the item that holds no span (it is not written over either).
-    for (const char* userKey :
-         {"<low>1</low><high>2</high><color>3</color>", "<low>0</low><high>0</high><color>0</color>"}) {
+    for (const char* userKey : {"<low>1</low><high>2</high><color>3</color>",
+                                "<low>0</low><high>0</high><color>0</color>"}) {
         SCOPED_TRACE(userKey);
-        std::ofstream(kew) << std::string("<section><variable name=\"temp\"><division>") +
-                                  userKey + "</division></variable></section>";
+        std::ofstream(kew) << std::string("<section><variable name=\"temp\"><division>") + userKey +
+                                  "</division></variable></section>";
         const std::string before = fileText(kew);
         call("NewColorKey");
         call("InitColorKey", {text(dir.file("absent.KEW"))});
@@ -1113,19 +1113,28 @@ TEST_F(TyxSectTest, AnyVerticalAxisDrawsTheSurfaceAtTheTop) {
         {"depths stored negative", {-5, -15, -30, -60}, "", "m", {1, 2, 3, 4}, "0 m", "90"},
         {"heights with positive up", {-60, -30, -15, -5}, "up", "m", {4, 3, 2, 1}, "0 m", "90"},
         {"pressure levels", {1000, 850, 500, 200}, "", "hPa", {4, 3, 2, 1}, "200 hPa", "1100"},
-        {"pressure said to be up", {200, 500, 850, 1000}, "up", "hPa", {1, 2, 3, 4}, "200 hPa",
+        {"pressure said to be up",
+         {200, 500, 850, 1000},
+         "up",
+         "hPa",
+         {1, 2, 3, 4},
+         "200 hPa",
          "1100"},
         {"sigma levels", {-0.125, -0.375, -0.625, -0.875}, "up", "1", {1, 2, 3, 4}, ".2", "1"},
         {"depths in METERS", {5, 15, 30, 60}, "down", "METERS", {1, 2, 3, 4}, "0 METERS", "90"},
-        {"pressure in Pa", {100000, 92500, 85000, 70000}, "", "Pa", {4, 3, 2, 1}, "70000 Pa",
+        {"pressure in Pa",
+         {100000, 92500, 85000, 70000},
+         "",
+         "Pa",
+         {4, 3, 2, 1},
+         "70000 Pa",
          "100000"},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_EQ(open(levelsFile(dir, numbered("axis", ++n, ".nc"), c.levels, c.positive,
-                                  c.units)),
-                  1)
+        ASSERT_EQ(
+            open(levelsFile(dir, numbered("axis", ++n, ".nc"), c.levels, c.positive, c.units)), 1)
             << error();
         ASSERT_EQ(section({{100, -5}, {130, -5}}), 1) << error();
         call("NewColorKey");
@@ -1164,7 +1173,8 @@ TEST_F(TyxSectTest, AnyVerticalAxisDrawsTheSurfaceAtTheTop) {
         expectLabelsInside("picSection");
         // No other unit than the levels' own.
         for (const std::string& t : texts)
-            EXPECT_TRUE(t.size() < 2 || t.substr(t.size() - 2) != " m" || c.units == std::string("m"))
+            EXPECT_TRUE(t.size() < 2 || t.substr(t.size() - 2) != " m" ||
+                        c.units == std::string("m"))
                 << t;
     }
     EXPECT_TRUE(ui.boxes.empty());
@@ -1210,8 +1220,7 @@ std::string cmipFile(const TempDir& dir, const std::string& name) {
         .att("axis", "X")
         .att("bounds", "lon_bnds")
         .values({100, 110, 120, 130});
-    nc.var("lon_bnds", NC_DOUBLE, {"lon", "bnds"})
-        .values({95, 105, 105, 115, 115, 125, 125, 135});
+    nc.var("lon_bnds", NC_DOUBLE, {"lon", "bnds"}).values({95, 105, 105, 115, 115, 125, 125, 135});
     std::vector<double> ta;
     for (int t = 0; t < 2; ++t)
         for (std::size_t k = 1; k <= kPlev.size(); ++k)
@@ -1259,8 +1268,7 @@ TEST_F(TyxSectTest, ASectionOfCmipPressureLevelsInPa) {
     int pressures = 0;
     for (const Drawn& d : recordsOf("picSection", "Print")) {
         const std::string number = d.text.substr(0, d.text.find(" Pa"));
-        if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
-            continue;
+        if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) continue;
         ++pressures;
         EXPECT_LE(d.at[1], bottom) << d.text;
         EXPECT_GE(std::stod(number), 20000) << d.text;
@@ -1272,22 +1280,23 @@ TEST_F(TyxSectTest, ASectionOfCmipPressureLevelsInPa) {
 
 namespace {
 
-// A global grid of 0..350 by 10 (or -180..170 when west is -180) over lat -10..0 by 5, one
-// level pair; temp(depth, lat, lon) holds the longitude.
-std::string globalFile(const TempDir& dir, const std::string& name, double west) {
+// A global grid of 0..350 by 10 (or -180..170 when west is -180; from west by spacing round
+// the earth) over lat -10..0 by 5, one level pair; temp(depth, lat, lon) holds the longitude.
+std::string globalFile(const TempDir& dir, const std::string& name, double west, int spacing = 10) {
+    const int nlon = 360 / spacing;
     NcBuilder nc(dir.file(name));
     nc.dim("depth", 2);
     nc.dim("lat", 3);
-    nc.dim("lon", 36);
+    nc.dim("lon", static_cast<std::size_t>(nlon));
     nc.var("depth", NC_FLOAT, {"depth"}).att("units", "m").values({0.0, 100.0});
     nc.var("lat", NC_FLOAT, {"lat"}).att("units", "degrees_north").values({-10.0, -5.0, 0.0});
     std::vector<double> lon, temp;
-    for (int i = 0; i < 36; ++i)
-        lon.push_back(west + 10 * i);
+    for (int i = 0; i < nlon; ++i)
+        lon.push_back(west + spacing * i);
     nc.var("lon", NC_FLOAT, {"lon"}).att("units", "degrees_east").values(lon);
     for (int k = 0; k < 2; ++k)
         for (int j = 0; j < 3; ++j)
-            for (int i = 0; i < 36; ++i)
+            for (int i = 0; i < nlon; ++i)
                 temp.push_back(lon[static_cast<std::size_t>(i)]);
     nc.var("temp", NC_FLOAT, {"depth", "lat", "lon"}).att("units", "degC").values(temp);
     return nc.write();
@@ -1297,7 +1306,7 @@ std::string globalFile(const TempDir& dir, const std::string& name, double west)
 
 // On a grid round the earth a path runs the way it was drawn, across the seam or over more than
 // half the earth, and a path given in the other convention of longitudes is placed on the grid;
-// the section reaches the cell of its last vertex, and the axis names the path's own latitude.
+// the section reaches the cell of its last vertex, and the axis names its cells' latitude.
 TEST_F(TyxSectTest, APathAcrossTheSeamOfAGlobalGrid) {
     struct Case {
         const char* what;
@@ -1317,11 +1326,21 @@ TEST_F(TyxSectTest, APathAcrossTheSeamOfAGlobalGrid) {
     const Case cases[] = {
         {"east across the seam", 0, {341, -4}, {369, -4}, {340, 350, 0, 10}, "340E", "10E"},
         {"west across the seam", 0, {9, -4}, {-19, -4}, {340, 350, 0, 10}, "340E", "10E"},
-        {"east over more than half the earth", 0, {21, -4}, {259, -4}, lonsFrom(20, 260), "20E",
+        {"east over more than half the earth",
+         0,
+         {21, -4},
+         {259, -4},
+         lonsFrom(20, 260),
+         "20E",
          "254E"},
         {"-180..180 on a 0..360 grid", 0, {-19, -4}, {9, -4}, {340, 350, 0, 10}, "340E", "10E"},
-        {"0..360 on a -180..180 grid", -180, {171, -4}, {199, -4}, {170, -180, -170, -160},
-         "170E", "160W"},
+        {"0..360 on a -180..180 grid",
+         -180,
+         {171, -4},
+         {199, -4},
+         {170, -180, -170, -160},
+         "170E",
+         "160W"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -1331,9 +1350,9 @@ TEST_F(TyxSectTest, APathAcrossTheSeamOfAGlobalGrid) {
         call("NewColorKey");
         for (int i = 0; i < 36; ++i) {
             const double lon = c.west + 10 * i;
-            call("AddColorKey", {Variant(static_cast<float>(lon - 0.5)),
-                                 Variant(static_cast<float>(lon + 0.5)),
-                                 Variant(colourOf(static_cast<Long>(lon) + 200))});
+            call("AddColorKey",
+                 {Variant(static_cast<float>(lon - 0.5)), Variant(static_cast<float>(lon + 0.5)),
+                  Variant(colourOf(static_cast<Long>(lon) + 200))});
         }
         tyx.Let("UseColorKey", Variant(true));
         recordPictures();
@@ -1350,10 +1369,57 @@ TEST_F(TyxSectTest, APathAcrossTheSeamOfAGlobalGrid) {
         };
         EXPECT_TRUE(has(c.firstTick)) << ::testing::PrintToString(texts);
         EXPECT_TRUE(has(c.lastTick)) << ::testing::PrintToString(texts);
-        EXPECT_TRUE(has("Longitude (deg) Along Constant Latitude= 4S"))
+        EXPECT_TRUE(has("Longitude (deg) Along Constant Latitude= 5S"))
             << ::testing::PrintToString(texts);
     }
     EXPECT_TRUE(ui.boxes.empty());
+}
+
+// On a global grid of 20.5E..379.5E by one degree, as the Levitus climatology has it, a row
+// drawn over a whole turn or more is along its latitude, titled by its cells' row, and its
+// longitude axis runs over the whole drawn span: each tick is labelled by its longitude as the
+// grid's own longitudes read, 370 as 370E and 400 as 40E.
+TEST_F(TyxSectTest, ARowDrawnOverAWholeTurnOrMore) {
+    ASSERT_EQ(open(globalFile(dir, "levitus.nc", 20.5, 1)), 1) << error();
+    struct Case {
+        const char* what;
+        std::pair<float, float> from, to;
+        Long cells;
+        std::vector<std::string> ticks;
+    };
+    // Nine labels fit: 40 degrees apart over 20.5..380.5, the last at 380 (20E); 42 degrees
+    // apart over 365.5..750.5, from 407 (47E) to 743 (23E); within a turn across the grid's seam
+    // at 380, 5 degrees apart over 350.5..400.5. The labels are those of the grid's longitudes in
+    // 0..360, as a section within a turn has them.
+    const std::vector<std::string> turn = {"60E",  "100E", "140E", "180E", "220E",
+                                           "260E", "300E", "340E", "20E"};
+    const std::vector<std::string> more = {"47E",  "89E",  "131E", "173E", "215E",
+                                           "257E", "299E", "341E", "23E"};
+    const std::vector<std::string> seam = {"355E", "360E", "5E",  "10E", "15E",
+                                           "20E",  "25E",  "30E", "35E", "40E"};
+    const Case cases[] = {
+        {"one turn, 20E to 380E", {20, -4}, {380, -4}, 361, turn},
+        {"385 degrees, 5E to 390E", {5, -4}, {390, -4}, 386, more},
+        {"385 degrees drawn west, 390E to 5E", {390, -4}, {5, -4}, 386, more},
+        {"across the seam, 350E to 400E", {350, -4}, {400, -4}, 51, seam},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(section({c.from, c.to}), 1) << error();
+        recordPictures();
+        ASSERT_TRUE(call("Draw").IsEmpty()) << error();
+        // Two levels' bands of every cell, the ramp's legend after them.
+        ASSERT_GE(recordsOf("picSection", "FilledBox").size(), 2u * c.cells);
+        std::vector<std::string> ticks;
+        bool titled = false;
+        for (const std::string& t : printed("picSection")) {
+            if (t.size() > 1 && t.back() == 'E' && t.find(' ') == std::string::npos)
+                ticks.push_back(t);
+            titled = titled || t == "Longitude (deg) Along Constant Latitude= 5S";
+        }
+        EXPECT_EQ(ticks, c.ticks);
+        EXPECT_TRUE(titled) << ::testing::PrintToString(printed("picSection"));
+    }
 }
 
 // Values outside the display range take the nearer end's colour, and each new path widens the
@@ -1438,8 +1504,8 @@ TEST_F(TyxSectTest, ATinyControlDrawsNothingAndSaysNothing) {
     ASSERT_EQ(open(writeGridFile(dir, "grid.nc")), 1);
     ASSERT_EQ(section({{102, -9}, {132, 4}}), 1) << error();
     ASSERT_TRUE(call("Draw").IsEmpty()) << error();
-    for (const QSize size : {QSize(120, 90), QSize(60, 40), QSize(10, 200), QSize(300, 12),
-                             QSize(1, 1)}) {
+    for (const QSize size :
+         {QSize(120, 90), QSize(60, 40), QSize(10, 200), QSize(300, 12), QSize(1, 1)}) {
         SCOPED_TRACE(size.width());
         recordPictures();
         control()->resize(size);
