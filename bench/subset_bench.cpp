@@ -53,10 +53,13 @@
 // back what it held of the copy, which on a disk costs the append its time (the bytes are those
 // of the read calls, the same for a folder in memory). appendyear appends a year of one-minute
 // steps of 2 x 3 floats onto another, 525,600 onto 525,600, beside the save of both years
-// whole, which the checks of its steps are to keep within about 1.5 times.
+// whole, which the checks of its steps are to keep within about 1.5 times. appendfitted appends
+// a new variable onto another tool's cut of a boundary-fitted grid (500 x 800 cells of 1,000 x
+// 1,000, positions as doubles, then packed into shorts), which records no cut: the append holds
+// the file's positions against the source's, and its time is given beside the save of the cut.
 // Usage: subset_bench [folder] [repeats]
 //        [etopo5|levitus|monthly|hourly|stations|cmip|longhourly|reanalysis|append|appendlong|
-//         appendgrow|largerecords|appendnewvar|appendyear: only that one]
+//         appendgrow|largerecords|appendnewvar|appendyear|appendfitted: only that one]
 #include "bench/BenchFields.h"
 #include "bench/BenchSupport.h"
 
@@ -718,6 +721,111 @@ void runAppendNewVariable(const std::string& folder, int repeats, const Shape& s
                      "subset save of sst");
 }
 
+// The positions of a boundary-fitted grid of ny x nx cells: lon(y, x) and lat(y, x) in degrees,
+// skewed so that neither is one axis's alone.
+double fittedLon(std::size_t j, std::size_t i) {
+    return -180 + 0.36 * static_cast<double>(i) + 0.01 * static_cast<double>(j);
+}
+double fittedLat(std::size_t j, std::size_t i) {
+    return -80 + 0.16 * static_cast<double>(j) + 0.01 * static_cast<double>(i);
+}
+
+// A boundary-fitted grid's file: steps records over time, lon(y, x) and lat(y, x) as doubles
+// (packed into shorts where packed) over the cells rows x cols, from the grid's row y0 and
+// column x0 on, and a (with b where both) as floats naming them as their coordinates. Without
+// global attributes: no record of a cut.
+bool writeFitted(const std::string& path, std::size_t steps, std::size_t y0, std::size_t rows,
+                 std::size_t x0, std::size_t cols, bool both, bool packed) {
+    int ncid = -1;
+    if (!check(nc_create(path.c_str(), NC_CLOBBER | NC_64BIT_OFFSET, &ncid), "create"))
+        return false;
+    nc_set_fill(ncid, NC_NOFILL, nullptr);
+    int dims[3] = {-1, -1, -1}, time = -1, lon = -1, lat = -1;
+    nc_def_dim(ncid, "time", NC_UNLIMITED, &dims[0]);
+    nc_def_dim(ncid, "y", rows, &dims[1]);
+    nc_def_dim(ncid, "x", cols, &dims[2]);
+    nc_def_var(ncid, "time", NC_DOUBLE, 1, &dims[0], &time);
+    nc_put_att_text(ncid, time, "units", 19, "days since 2000-1-1");
+    nc_def_var(ncid, "lon", packed ? NC_SHORT : NC_DOUBLE, 2, &dims[1], &lon);
+    nc_def_var(ncid, "lat", packed ? NC_SHORT : NC_DOUBLE, 2, &dims[1], &lat);
+    nc_put_att_text(ncid, lon, "units", 12, "degrees_east");
+    nc_put_att_text(ncid, lat, "units", 13, "degrees_north");
+    std::vector<double> positions[2];
+    for (int p = 0; p < 2; ++p)
+        for (std::size_t j = y0; j < y0 + rows; ++j)
+            for (std::size_t i = x0; i < x0 + cols; ++i)
+                positions[p].push_back(p == 0 ? fittedLon(j, i) : fittedLat(j, i));
+    double scale[2] = {1, 1}, offset[2] = {0, 0};
+    if (packed)
+        for (int p = 0; p < 2; ++p) {
+            const auto [low, high] = std::minmax_element(positions[p].begin(), positions[p].end());
+            scale[p] = (*high - *low) / 65534;
+            offset[p] = (*high + *low) / 2;
+            const int var = p == 0 ? lon : lat;
+            nc_put_att_double(ncid, var, "scale_factor", NC_DOUBLE, 1, &scale[p]);
+            nc_put_att_double(ncid, var, "add_offset", NC_DOUBLE, 1, &offset[p]);
+        }
+    int fields[2] = {-1, -1};
+    for (int f = 0; f < (both ? 2 : 1); ++f) {
+        nc_def_var(ncid, f == 0 ? "a" : "b", NC_FLOAT, 3, dims, &fields[f]);
+        nc_put_att_text(ncid, fields[f], "coordinates", 7, "lon lat");
+    }
+    if (!check(nc_enddef(ncid), "enddef")) return false;
+    const std::vector<double> days = evenly(steps, 0, 1);
+    const std::size_t zero = 0;
+    nc_put_vara_double(ncid, time, &zero, &steps, days.data());
+    for (int p = 0; p < 2; ++p) {
+        const int var = p == 0 ? lon : lat;
+        std::vector<double> stored = positions[p];
+        for (double& v : stored)
+            v = std::nearbyint((v - offset[p]) / scale[p]);
+        if (!check(nc_put_var_double(ncid, var, packed ? stored.data() : positions[p].data()),
+                   "put positions"))
+            return false;
+    }
+    std::vector<float> plane(rows * cols);
+    for (std::size_t t = 0; t < steps; ++t)
+        for (int f = 0; f < (both ? 2 : 1); ++f) {
+            for (std::size_t k = 0; k < plane.size(); ++k)
+                plane[k] = static_cast<float>(t * 1000 + k % 977 + f * 0.5);
+            const std::size_t start[3] = {t, 0, 0}, count[3] = {1, rows, cols};
+            if (!check(nc_put_vara_float(ncid, fields[f], start, count, plane.data()), "put"))
+                return false;
+        }
+    return check(nc_close(ncid), "close");
+}
+
+// A new variable appended onto a boundary-fitted cut that another tool made: b onto the file of
+// a's rows 251-750 and columns 101-900 of a 1,000 x 1,000 grid over 4 steps, its positions as
+// doubles or packed into shorts, recording no cut, so that the append holds the file's positions
+// against the source's at the rows typed; beside the save of a's cut.
+void runAppendFitted(const std::string& folder, int repeats, bool packed) {
+    const std::string source = folder + "/subset_bench_fitted_source.nc";
+    const std::string made = folder + "/subset_bench_fitted_made.nc";
+    const std::size_t steps = 4, n = 1000, y0 = 250, rows = 500, x0 = 100, cols = 800;
+    std::printf("== appendfitted: b appended onto another tool's cut of %zu x %zu of a %zu x %zu "
+                "boundary-fitted grid, %zu steps, positions %s\n",
+                rows, cols, n, n, steps, packed ? "packed into shorts" : "as doubles");
+    const Cleared cleared{{source, made}};
+    if (!writeFitted(source, steps, 0, n, 0, n, true, false) ||
+        !writeFitted(made, steps, y0, rows, x0, cols, false, packed))
+        return;
+    std::unique_ptr<IKelvad> nc(CreateKelvad());
+    if (!bench::load(*nc, source)) return;
+    const std::pair<std::size_t, std::size_t> window[3] = {
+        {1, steps}, {y0 + 1, y0 + rows}, {x0 + 1, x0 + cols}};
+    for (std::size_t d = 0; d < 3; ++d)
+        defaultExportHost().rows[d] = {Str(static_cast<Long>(window[d].first)),
+                                       Str(static_cast<Long>(window[d].second)), Str(Long{1}), ""};
+    SubsetDescription first, second;
+    bench::pick(nc->variNum("a", 1), 3);
+    if (SubSetNcDomain(first) != 1) return;
+    bench::pick(nc->variNum("b", 1), 3);
+    if (SubSetNcDomain(second) != 1) return;
+    appendBesideSave(folder, repeats, "new-variable append", made, second, first,
+                     "subset save of a's cut");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -790,6 +898,12 @@ int main(int argc, char** argv) {
             "appendyear", "airt", NC_FLOAT,  {{"time", 1051200}, {"lat", 2}, {"lon", 3}},
             NC_FLOAT,     1.0,    1.0 / 1440};
         runAppend(folder, repeats, years, "airt", "floats", 525600);
+    }
+    // A new variable appended onto another tool's cut of a boundary-fitted grid, whose
+    // positions the append holds against the source's.
+    if (only.empty() || only == "appendfitted") {
+        runAppendFitted(folder, repeats, false);
+        runAppendFitted(folder, repeats, true);
     }
     return 0;
 }

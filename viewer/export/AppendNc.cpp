@@ -12,7 +12,9 @@
 #include "runtime/RuntimeError.h"
 #include "runtime/Strings.h"
 #include "runtime/Text.h"
+#include "viewer/export/AppendTarget.h"
 #include "viewer/export/AttributeCopier.h"
+#include "viewer/export/CoordinateCheck.h"
 #include "viewer/export/NamedVariables.h"
 #include "viewer/export/NcWriter.h"
 #include "viewer/export/RecordWriter.h"
@@ -77,80 +79,6 @@ std::string RowPlaces(const std::string& noun, Long start, Long count, Long step
     return Numbered(noun, places);
 }
 
-// The cut a subset file records for one of its dimensions: the source's length, the first
-// index, the count and the step.
-struct Recorded {
-    bool present = false; // the file records a cut of the dimension
-    Long length = 0, start = 0, count = 0, step = 0;
-    std::size_t stored = 0; // the characters of its text in the file's header
-};
-
-struct TargetDim {
-    std::string name;
-    Long length = 0;
-    Recorded recorded;
-};
-
-struct TargetVar {
-    std::string name;
-    nc_type type = NC_NAT;
-    std::vector<int> dims;
-    std::string units, calendar;
-    std::string bounds, climatology; // the variables its attributes name as its bounds
-    std::string formulaTerms;
-    double fill = 0; // the value that marks a missing value (FillOf)
-};
-
-// What the append needs of the file's header.
-struct TargetHeader {
-    std::vector<TargetDim> dims;
-    std::vector<TargetVar> vars;
-    int recordDim = -1; // the unlimited dimension, -1 when there is none
-};
-
-// Read with a dataset of its own, closed again before anything is written.
-TargetHeader readHeader(const std::string& path) {
-    NcSource src(path);
-    const int id = src.id();
-    TargetHeader h;
-    int nd = 0, nv = 0;
-    NcCheck(nc_inq(id, &nd, &nv, nullptr, &h.recordDim), "nc_inq");
-    for (int d = 0; d < nd; ++d) {
-        std::size_t len = 0;
-        TargetDim t;
-        NcCheck(NcDimName(id, d, t.name, len), "nc_inq_dim");
-        t.length = static_cast<Long>(len);
-        const std::string cut = TextAttribute(id, NC_GLOBAL, t.name);
-        if (!cut.empty()) {
-            NcCheck(nc_inq_attlen(id, NC_GLOBAL, t.name.c_str(), &t.recorded.stored),
-                    "nc_inq_attlen");
-            t.recorded.length = CLng(GetWord(cut, 1));
-            t.recorded.start = CLng(GetWord(cut, 2));
-            t.recorded.count = CLng(GetWord(cut, 3));
-            t.recorded.step = CLng(GetWord(cut, 4));
-            // A count and a step of 0 (a missing number reads as 0) record no cut.
-            t.recorded.present = t.recorded.count != 0 || t.recorded.step != 0;
-        }
-        h.dims.push_back(t);
-    }
-    for (int v = 0; v < nv; ++v) {
-        int n = 0;
-        int dims[NC_MAX_VAR_DIMS] = {};
-        TargetVar t;
-        NcCheck(NcVarName(id, v, t.name), "nc_inq_var");
-        NcCheck(nc_inq_var(id, v, nullptr, &t.type, &n, dims, nullptr), "nc_inq_var");
-        t.dims.assign(dims, dims + n);
-        t.units = TextAttribute(id, v, "units");
-        t.calendar = TextAttribute(id, v, "calendar");
-        t.bounds = TextAttribute(id, v, "bounds");
-        t.climatology = TextAttribute(id, v, "climatology");
-        t.formulaTerms = TextAttribute(id, v, "formula_terms");
-        t.fill = FillOf(id, v);
-        h.vars.push_back(t);
-    }
-    return h;
-}
-
 bool realWorld(Calendar c) {
     return c == Calendar::Standard || c == Calendar::ProlepticGregorian || c == Calendar::Julian;
 }
@@ -168,10 +96,12 @@ public:
     Appender(IKelvad& nc, SubsetDescription& sd, std::string path)
         : nc_(nc), sd_(sd), path_(std::move(path)) {}
 
-    // Every check, before any copy is made.
+    // Every check, before any copy is made. The file is open read-only for them, closed again
+    // before anything is written.
     void prepare() {
         try {
-            h_ = readHeader(path_);
+            file_ = std::make_unique<NcSource>(path_);
+            h_ = ReadTargetHeader(file_->id());
         } catch (const NcFailure& f) {
             refuse(std::string("[AppendNc] clsNC.Initialize&(tobeAppeded$) failed") + kCrLf +
                    kCrLf + nc_strerror(f.status()));
@@ -183,7 +113,7 @@ public:
         const std::vector<PickItem>& picks = sd_.picks;
         targetIds_.assign(picks.size(), -1);
         for (std::size_t i = 0; i < picks.size(); ++i) {
-            targetIds_[i] = varNamed(nc_.variName(picks[i].varNumber, picks[i].datasetIndex));
+            targetIds_[i] = h_.varNamed(nc_.variName(picks[i].varNumber, picks[i].datasetIndex));
             if (targetIds_[i] >= 0) ++present;
         }
         if (present != 0 && present != static_cast<Long>(picks.size()))
@@ -192,8 +122,10 @@ public:
                    "or all exact same variables (time-step appending) " + kCrLf);
         steps_ = present > 0;
         takeWindows();
-        checkCoordinates();
+        if (const std::string why = CoordinateRefusal(nc_, sd_, h_, file_->id()); !why.empty())
+            refuse(why);
         if (steps_) prepareSteps();
+        file_.reset();
     }
 
     void write(const std::string& temp) {
@@ -361,7 +293,7 @@ private:
 
     // Dimension d of the picks, which the file holds cut without a record of its cut: the
     // subset keeps the row typed of it, where that holds as many places as the file has (the
-    // coordinates over it are held against the source's afterwards, checkCoordinates). Else
+    // coordinates over it are held against the source's afterwards, CoordinateRefusal). Else
     // refused: the append cannot tell where the file's places lie in the source.
     void typedWindow(Long d, Long length) {
         const Long g = sd_.dimIds(d);
@@ -384,149 +316,6 @@ private:
                    " of the source does not fit the target file, which records no cut of it:" +
                    kCrLf + kCrLf + "length in the source" + Str(length) + kCrLf + places + kCrLf +
                    "length in the file" + Str(t.length) + kCrLf + kCrLf + "Nothing was appended.");
-    }
-
-    // A coordinate that the file and the source both hold: the file's variable, the source's
-    // (from 1), and the source's places the append takes of each of its dimensions (WindowOf).
-    struct SharedCoordinate {
-        int target = -1;
-        Long source = 0;
-        VArray<Long> start, count, stride;
-    };
-
-    // Whether dimension g of the main dataset is one the picks lie over.
-    bool picked(Long g) const {
-        const Long* ids = sd_.dimIds.data();
-        return std::find(ids, ids + sd_.rank(), g) != ids + sd_.rank();
-    }
-
-    // The coordinates to hold against the source: the numeric variables that the file and the
-    // source both hold by one name over the same dimensions, all of them the picks', none of
-    // them the records or the time axis (whose values the times rules match), and at least one
-    // of them recorded no cut of in the file. Each dimension's own variable, the positions of the
-    // grid that the picks' coordinates attributes name, and the library's longitude and latitude.
-    std::vector<SharedCoordinate> sharedCoordinates() const {
-        std::vector<std::string> names;
-        for (Long d = 1; d <= sd_.rank(); ++d)
-            names.push_back(h_.dims[static_cast<std::size_t>(sd_.dimIds(d))].name);
-        for (const PickItem& p : sd_.picks)
-            for (const std::string& w : AttributeWords(
-                     nc_.GetAttVbyVarNumbyAttname(p.varNumber, "coordinates", p.datasetIndex)))
-                names.push_back(w);
-        for (const Long v : {nc_.lonvId(1), nc_.latvId(1)})
-            if (v >= 1) names.push_back(nc_.variName(v, 1));
-        std::vector<SharedCoordinate> out;
-        std::set<std::string> seen;
-        for (const std::string& name : names) {
-            if (!seen.insert(name).second) continue;
-            SharedCoordinate c;
-            c.target = varNamed(name);
-            c.source = nc_.variNum(name, 1);
-            if (c.target < 0 || c.source < 1) continue;
-            const TargetVar& t = h_.vars[static_cast<std::size_t>(c.target)];
-            if (t.dims.empty() || nc_.variNarray(c.source, 1) != Long(t.dims.size()) ||
-                !NcNumericType(t.type) || !NcNumericType(nc_.variType(c.source, 1)))
-                continue;
-            WindowOf(nc_, sd_, c.source, 1, c.start, c.count, c.stride);
-            bool unrecorded = false, taken = true;
-            for (std::size_t k = 0; k < t.dims.size() && taken; ++k) {
-                const int g = t.dims[k];
-                const TargetDim& dim = h_.dims[static_cast<std::size_t>(g)];
-                taken = nc_.variArrayDimID(c.source, Long(k + 1), 1) == g && g != h_.recordDim &&
-                        g != nc_.TimedId(1) && picked(g) && c.count(Long(k + 1)) == dim.length;
-                unrecorded = unrecorded || !dim.recorded.present;
-            }
-            if (taken && unrecorded) out.push_back(std::move(c));
-        }
-        return out;
-    }
-
-    // Each shared coordinate of the file (sharedCoordinates) holds the source's values at the
-    // places the append takes of its dimensions (the typed row, the whole dimension, or the cut
-    // the file records), as a reader sees them: unpacked where either is packed, then within
-    // half a packing step, else as the file's type holds them. Else refused, naming the first
-    // place that differs. Each file is opened once for all of them.
-    void checkCoordinates() const {
-        const std::vector<SharedCoordinate> shared = sharedCoordinates();
-        if (shared.empty()) return;
-        const NcSource file(path_);
-        const NcSource main(nc_.FName(1));
-        for (const SharedCoordinate& c : shared) {
-            const TargetVar& t = h_.vars[static_cast<std::size_t>(c.target)];
-            std::vector<std::size_t> from, counts;
-            std::vector<std::ptrdiff_t> strides;
-            std::size_t n = 1;
-            for (Long k = 1; k <= static_cast<Long>(c.count.size()); ++k) {
-                from.push_back(static_cast<std::size_t>(c.start(k) - 1));
-                counts.push_back(static_cast<std::size_t>(c.count(k)));
-                strides.push_back(c.stride(k));
-                n *= counts.back();
-            }
-            std::vector<double> held(n), source(n);
-            NcCheck(nc_get_var_double(file.id(), c.target, held.data()),
-                    "nc_get_var_double " + t.name);
-            const int sourceVar = static_cast<int>(c.source - 1);
-            NcCheck(nc_get_vars_double(main.id(), sourceVar, from.data(), counts.data(),
-                                       strides.data(), source.data()),
-                    "nc_get_vars_double " + t.name);
-            const Packing filePacking = PackingOf(file.id(), c.target);
-            const Packing sourcePacking = PackingOf(main.id(), sourceVar);
-            if (!filePacking.packed && !sourcePacking.packed) {
-                for (std::size_t k = 0; k < n; ++k) {
-                    const double want = heldAs(t.type, source[k]);
-                    if (want == held[k] || (std::isnan(want) && std::isnan(held[k]))) continue;
-                    refuseCoordinate(c, k, source[k], held[k]);
-                }
-                continue;
-            }
-            // Unpacked, a value that either file marks missing matches only a missing one.
-            const MaskedValues fileMarks(file.id(), c.target), sourceMarks(main.id(), sourceVar);
-            const double within = std::max(filePacking.halfStep(), sourcePacking.halfStep());
-            for (std::size_t k = 0; k < n; ++k) {
-                const bool fileMissing = fileMarks.masked(held[k]);
-                const bool sourceMissing = sourceMarks.masked(source[k]);
-                const double want = sourcePacking.unpacked(source[k]);
-                const double have = filePacking.unpacked(held[k]);
-                const bool same = fileMissing || sourceMissing
-                                      ? fileMissing && sourceMissing
-                                      : std::fabs(want - have) <= within ||
-                                            (std::isnan(want) && std::isnan(have));
-                if (!same) refuseCoordinate(c, k, want, have);
-            }
-        }
-    }
-
-    // The refusal of coordinate c, whose file value have at its k-th place (from 0, in the
-    // file's order) differs from the source's want: the place by its index in each dimension,
-    // in the source's rows and in the file.
-    [[noreturn]] void refuseCoordinate(const SharedCoordinate& c, std::size_t k, double want,
-                                       double have) const {
-        const TargetVar& t = h_.vars[static_cast<std::size_t>(c.target)];
-        const std::size_t rank = t.dims.size();
-        std::vector<Long> place(rank);
-        for (std::size_t r = rank; r-- > 0;) {
-            const std::size_t count = static_cast<std::size_t>(c.count(Long(r + 1)));
-            place[r] = static_cast<Long>(k % count);
-            k /= count;
-        }
-        std::string unrecorded, rows, inSource, inFile;
-        Long nUnrecorded = 0;
-        for (std::size_t r = 0; r < rank; ++r) {
-            const Long d = Long(r + 1);
-            const TargetDim& dim = h_.dims[static_cast<std::size_t>(t.dims[r])];
-            const std::string sep = r == 0 ? "" : ", ";
-            if (!dim.recorded.present) unrecorded += (nUnrecorded++ == 0 ? "" : ", ") + dim.name;
-            rows += sep + dim.name;
-            inSource += sep + "place" + Str(c.start(d) + place[r] * c.stride(d)) +
-                        " of the row of " + dim.name;
-            inFile += sep + "place" + Str(place[r] + 1) + (rank > 1 ? " of " + dim.name : "");
-        }
-        refuse("[AppendNc] The target file records no cut of its dimension" +
-               std::string(nUnrecorded > 1 ? "s " : " ") + unrecorded + ", and its " + t.name +
-               " differs from the source's at the places of the row" + (rank > 1 ? "s" : "") +
-               " of " + rows + ":" + kCrLf + kCrLf + inSource + ": " + t.name + " =" +
-               TimeValueText(want) + " in the source" + kCrLf + inFile + " of the target file: " +
-               t.name + " =" + TimeValueText(have) + kCrLf + kCrLf + "Nothing was appended.");
     }
 
     void prepareSteps() {
@@ -562,7 +351,7 @@ private:
         terms_.clear();
         for (const TargetVar& named : h_.vars) {
             for (const std::string& name : FormulaTermNames(named.formulaTerms)) {
-                const int target = varNamed(name);
+                const int target = h_.varNamed(name);
                 const bool listed = std::any_of(terms_.begin(), terms_.end(),
                                                 [&](const Term& t) { return t.target == target; });
                 if (target < 0 || listed || target == timeVar_ || target == boundsVar_ ||
@@ -595,7 +384,7 @@ private:
             if (nc_.variArrayDimID(v, k, 1) != g) return false;
             if (g == h_.recordDim) continue;
             const TargetDim& dim = h_.dims[static_cast<std::size_t>(g)];
-            if (!picked(g) && dim.recorded.present) {
+            if (!sd_.liesOver(g) && dim.recorded.present) {
                 term.start(k) = dim.recorded.start;
                 term.count(k) = dim.length;
                 term.stride(k) = dim.recorded.step;
@@ -615,13 +404,6 @@ private:
         if (recordPos_ < 1) return {};
         const Long d = recordPos_;
         return {{0, sd_.startSub(d), sd_.countSub(d), sd_.strideSub(d)}};
-    }
-
-    // The file's variable of that name; -1 when it has none.
-    int varNamed(const std::string& name) const {
-        for (std::size_t v = 0; v < h_.vars.size(); ++v)
-            if (h_.vars[v].name == name) return static_cast<int>(v);
-        return -1;
     }
 
     // The coordinate variable of the record dimension, else the first one-dimensional variable
@@ -722,7 +504,7 @@ private:
         boundsVar_ = -1;
         const std::string named = targetBoundsName();
         if (named.empty()) return;
-        const int var = varNamed(named);
+        const int var = h_.varNamed(named);
         if (var < 0) return;
         const TargetVar& b = h_.vars[static_cast<std::size_t>(var)];
         const NcSource main(nc_.FName(1));
@@ -735,7 +517,7 @@ private:
         std::vector<double> values =
             source.steps(sd_.startSub(d), sd_.countSub(d), sd_.strideSub(d));
         for (double& v : values)
-            v = std::isnan(v) ? b.fill : heldAs(b.type, offset + v * scale);
+            v = std::isnan(v) ? b.fill : StoredAs(b.type, offset + v * scale);
         bounds_ = std::move(values);
         boundsVar_ = var;
         boundsVertices_ = source.vertices();
@@ -757,17 +539,13 @@ private:
     // file was made (a cell list's times in its whole unit), and to single precision where it
     // holds those, so that records and repeats are matched on the values the file has.
     double inFile(double t) const {
-        return heldAs(h_.vars[static_cast<std::size_t>(timeVar_)].type, t);
-    }
-    static double heldAs(nc_type type, double t) {
-        if (type != NC_FLOAT && type != NC_DOUBLE) return std::nearbyint(t);
-        return type == NC_FLOAT ? static_cast<double>(static_cast<float>(t)) : t;
+        return StoredAs(h_.vars[static_cast<std::size_t>(timeVar_)].type, t);
     }
 
     // The values of the file's time variable as stored; the records whose values are missing
     // marks in heldMissing_.
     std::vector<double> targetTimes() {
-        NcSource src(path_);
+        const NcSource& src = *file_;
         const std::size_t n = static_cast<std::size_t>(h_.dims[std::size_t(h_.recordDim)].length);
         std::vector<double> held(n);
         if (n > 0) NcCheck(nc_get_var_double(src.id(), timeVar_, held.data()), "nc_get_var_double");
@@ -1147,6 +925,7 @@ private:
     IKelvad& nc_;
     SubsetDescription& sd_;
     std::string path_;
+    std::unique_ptr<NcSource> file_; // the file, open while it is checked
     TargetHeader h_;
     std::vector<int> targetIds_; // per pick, its variable id in the file
     bool steps_ = false;

@@ -3,9 +3,9 @@
 // picks is in it yet, cut as the file records its cuts (its per-dimension global attributes),
 // or further time steps when every pick is in it already, written after its last record with
 // their times stated in the file's own time units. A dimension that a file of another tool holds
-// cut, with no record of its cut, takes the row typed of it; the coordinates such a file holds
-// over the dimensions it records no cut of, cut or whole, are to hold the source's values at the
-// places the append takes.
+// cut, with no record of its cut, takes the row typed of it. Whatever the file records, the
+// coordinates it shares with the source are to hold the source's values at the places the append
+// takes (CoordinateRefusal): another tool may have reordered or cut a file that kept its record.
 //
 // The file's header is read by itself, read-only and closed again; the viewer's dataset object
 // is not asked about it. Every check comes first; then a copy of the file beside it takes the

@@ -73,6 +73,10 @@ double FillOf(int ncid, int var) {
 
 MaskedValues::MaskedValues(int ncid, int var) : type_(typeOf(ncid, var)) {
     const std::vector<double> fill = numberAtt(ncid, var, "_FillValue");
+    // Bytes without a _FillValue mark nothing: readers take every byte for a number (ncdump
+    // assumes no default fill for them), as NCO's packing into bytes stores its least value as
+    // the default fill.
+    byteWithoutFill_ = fill.empty() && type_ == NC_BYTE;
     fill_ = fill.empty() ? NcTypeFill(type_) : fill[0];
     missing_ = numberAtt(ncid, var, "missing_value");
     if (const std::vector<double> range = numberAtt(ncid, var, "valid_range"); range.size() >= 2) {
@@ -84,7 +88,7 @@ MaskedValues::MaskedValues(int ncid, int var) : type_(typeOf(ncid, var)) {
 }
 
 bool MaskedValues::masked(double stored) const {
-    if (sameIn(type_, stored, fill_)) return true;
+    if (!byteWithoutFill_ && sameIn(type_, stored, fill_)) return true;
     for (const double m : missing_)
         if (sameIn(type_, stored, m)) return true;
     if (!std::isfinite(stored)) return false;

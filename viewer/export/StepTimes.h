@@ -16,6 +16,8 @@
 #include "runtime/Types.h"
 #include "runtime/VArray.h"
 
+#include <netcdf.h>
+
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -61,9 +63,9 @@ private:
 double FillOf(int ncid, int var);
 
 // The stored values of variable var of ncid that netCDF readers mask: its fill (FillOf's
-// _FillValue, or the type's default without one), a missing_value, or a value outside its valid
-// limits. Compared in the variable's own type; a NaN fill marks NaN. The attributes are read
-// once, for every value asked of.
+// _FillValue, or the type's default without one, but for bytes), a missing_value, or a value
+// outside its valid limits. Compared in the variable's own type; a NaN fill marks NaN. The
+// attributes are read once, for every value asked of.
 class MaskedValues {
 public:
     MaskedValues(int ncid, int var);
@@ -71,11 +73,19 @@ public:
 
 private:
     int type_;
+    bool byteWithoutFill_ = false;
     double fill_ = 0;
     std::vector<double> missing_;
     double lo_ = -std::numeric_limits<double>::infinity();
     double hi_ = std::numeric_limits<double>::infinity();
 };
+
+// A value as a variable of that type stores it: rounded to a whole number for the integer types,
+// to single precision for floats.
+inline double StoredAs(nc_type type, double v) {
+    if (type != NC_FLOAT && type != NC_DOUBLE) return std::nearbyint(v);
+    return type == NC_FLOAT ? static_cast<double>(static_cast<float>(v)) : v;
+}
 
 // How variable var of the open netCDF file ncid is packed: readers see a stored value as
 // stored * scale_factor + add_offset, in the type of those attributes (single precision where
@@ -85,12 +95,18 @@ struct Packing {
     bool single = false;
     double scale = 1, offset = 0;
     double unpacked(double stored) const {
-        if (!single) return stored * scale + offset;
+        return single ? unpackedIn<true>(stored) : unpackedIn<false>(stored);
+    }
+    // unpacked where the precision is known beforehand (Single: single's value), for loops over
+    // many values.
+    template <bool Single> double unpackedIn(double stored) const {
+        if constexpr (!Single) return stored * scale + offset;
         return static_cast<float>(static_cast<float>(stored) * static_cast<float>(scale) +
                                   static_cast<float>(offset));
     }
     // Half the step between two neighbouring unpacked values: what packing may move a value by.
     double halfStep() const { return packed ? std::fabs(scale) / 2 : 0; }
+    bool operator==(const Packing&) const = default;
 };
 Packing PackingOf(int ncid, int var);
 

@@ -55,6 +55,12 @@ struct SubsetDescription {
     Long nLevelSub = 0;
 
     Long rank() const { return startSub.IsAllocated() ? static_cast<Long>(startSub.size()) : 0; }
+    // Whether the main dataset's dimension g (id from 0) is one the picks lie over.
+    bool liesOver(Long g) const {
+        for (Long d = 1; d <= rank(); ++d)
+            if (dimIds(d) == g) return true;
+        return false;
+    }
     // The number of values of one pick's block: the product of the counts.
     int64_t valueCount() const;
 };

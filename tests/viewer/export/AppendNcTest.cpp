@@ -151,6 +151,21 @@ protected:
         return AppendNc(target, sd);
     }
 
+    // The picks appended to the target: true where they were, without a message; where refused
+    // is given, false once they were refused with it and the file was left as it was (before).
+    bool appendedUnless(const std::string& refused, const std::string& before) {
+        const Long done = append();
+        if (!refused.empty()) {
+            EXPECT_EQ(done, -1);
+            EXPECT_EQ(messages(), Strings{refused});
+            EXPECT_TRUE(readFile(target) == before) << "the file changed";
+            return false;
+        }
+        EXPECT_EQ(done, 1) << testing::PrintToString(messages());
+        EXPECT_EQ(messages(), Strings{});
+        return done == 1;
+    }
+
     // The source's step appended once more: refused as a repeat, the file as it was.
     void expectRepeatRefused(const Strings& picks, Long step) {
         const std::string before = readFile(target);
@@ -864,8 +879,20 @@ TEST_F(AppendNcTest, AFileOfAnotherToolTakesTheRowsTypedOfTheDimensionsItHoldsCu
                            " =" + value,
                        "place 1 of y, place 1 of x of the target file: " + lon + " =-38.5");
     };
+    const std::string fittedReversed =
+        "[AppendNc] The target file records no cut of its dimension x, and its lon differs from "
+        "the source's at the places of the row of x and of the cut the file records of y:\r\n\r\n"
+        "place 1 of the source's y, place 1 of the row of x: lon =-40 in the source\r\nplace 1 of "
+        "y, place 1 of x of the target file: lon =-38.75\r\ncut of y recorded in the file (length "
+        "in the source, first place, count, step): 6 1 6 1" +
+        none;
     const Strings reversed = {"--cut", "lat=4,3,2,1"};
     const Strings packedLat = {"--cut", "lat=2,3", "--cut", "lon=1,3,5", "--pack", "lat=0.01"};
+    // NCO's pack_byte and pack_short store the least latitude as the type's default fill, with no
+    // _FillValue: a reader sees it as a number.
+    const auto ncoPacked = [](const std::string& type) {
+        return Strings{"--cut", "lat=2,3", "--cut", "lon=1,3,5", "--nco-pack", "lat=" + type};
+    };
     const std::string recordTexts[] = {
         more + "records 1-3 of the target file\r\nsteps 2-5 of the time row" + none,
         fewer + "records 1-3 of the target file\r\nsteps 2-3 of the time row" + none,
@@ -970,6 +997,15 @@ TEST_F(AppendNcTest, AFileOfAnotherToolTakesTheRowsTypedOfTheDimensionsItHoldsCu
          .options = {"--cut", "lon=5,1,2,3,4"},
          .taken = allSteps,
          .refused = lonRolled.c_str()},
+        // The places of y come from the record, x is held whole without one.
+        {.name = "a boundary-fitted grid's rows reversed, recorded in their order",
+         .options = {"--cut", "y=6,5,4,3,2,1", "--copy", "lon", "--copy", "lat", "--attribute",
+                     "y= 6 1 6 1"},
+         .taken = allSteps,
+         .lat = {1, 6, 1},
+         .lon = {1, 8, 1},
+         .refused = fittedReversed.c_str(),
+         .source = Case::Source::Placed},
     };
     // Grids another tool cut, each typed right and typed off, for a new variable (b) and for
     // further steps (a's 6..10 onto its 1..5): latitudes and longitudes cut by netCDF4-python, the
@@ -1004,9 +1040,22 @@ TEST_F(AppendNcTest, AFileOfAnotherToolTakesTheRowsTypedOfTheDimensionsItHoldsCu
     };
     const std::vector<Typed> latOff = {{"typed right", {2, 3, 1}, {1, 5, 2}, ""},
                                        {"typed one place off", {1, 2, 1}, {1, 5, 2}, latValues}};
+    // The short's default fill without a _FillValue marks a missing value for ncdump: the
+    // refusal says so of the file's place, while the same number matches where typed right.
+    std::string latMissing = latValues;
+    latMissing.replace(latMissing.find("lat = 31"), 8, "lat = missing");
+    const std::vector<Typed> latOffMissing = {
+        latOff[0], {"typed one place off", {1, 2, 1}, {1, 5, 2}, latMissing}};
+    // Latitudes 2 and 3 and every other longitude of the grid, as another tool cut them.
+    const auto latCut = [](const char* what, const Strings& options,
+                           const std::vector<Typed>& typings) {
+        return CutGrid{what, options, Case::Source::Grid, {2, 2, 1}, {1, 3, 2}, typings};
+    };
     const CutGrid grids[] = {
-        {"a cut grid", cutGrid, Case::Source::Grid, {2, 2, 1}, {1, 3, 2}, latOff},
-        {"a packed latitude", packedLat, Case::Source::Grid, {2, 2, 1}, {1, 3, 2}, latOff},
+        latCut("a cut grid", cutGrid, latOff),
+        latCut("a packed latitude", packedLat, latOff),
+        latCut("a latitude packed into bytes by NCO", ncoPacked("byte"), latOff),
+        latCut("a latitude packed into shorts by NCO", ncoPacked("short"), latOffMissing),
         fitted("a boundary-fitted cut", Case::Source::Placed, "lon", "lat"),
         fitted("a boundary-fitted cut placed by its coordinates attribute", Case::Source::Unplaced,
                "nav_lon", "nav_lat"),
@@ -1062,15 +1111,7 @@ TEST_F(AppendNcTest, AFileOfAnotherToolTakesTheRowsTypedOfTheDimensionsItHoldsCu
         row(1, c.time[0], c.time[1], c.time[2]);
         row(2, c.lat[0], c.lat[1], c.lat[2]);
         row(3, c.lon[0], c.lon[1], c.lon[2]);
-        const Long done = append();
-        if (*c.refused != '\0') {
-            EXPECT_EQ(done, -1);
-            EXPECT_EQ(messages(), Strings{c.refused});
-            EXPECT_TRUE(readFile(target) == before) << "the file changed";
-            continue;
-        }
-        ASSERT_EQ(done, 1) << testing::PrintToString(messages());
-        EXPECT_EQ(messages(), Strings{});
+        if (!appendedUnless(c.refused, before)) continue;
         // Every value of a and b against the source's step and place it holds.
         const NcRead r(target), from(source);
         const std::string y = boundaryFitted ? "y" : "lat", x = boundaryFitted ? "x" : "lon";
@@ -1088,6 +1129,91 @@ TEST_F(AppendNcTest, AFileOfAnotherToolTakesTheRowsTypedOfTheDimensionsItHoldsCu
                     << name << " of record " << k + 1;
             }
     }
+}
+
+// The program's own save that another tool reordered keeps every global attribute, the records
+// of its cuts among them: latitudes reversed (ncpdq -a -lat, cdo invertlat), longitudes rolled
+// (ncks --msa), a cut reversed, a record deleted or set wrong. A new variable (b) and further
+// steps (a's 6..10 onto its 1..5) are refused with the place that differs and the record the
+// places came from, and the file is left byte for byte as it was; the save kept in its order
+// takes both, every value where the source has it.
+TEST_F(AppendNcTest, AnOwnSaveReorderedByAnotherToolIsHeldByItsCoordinates) {
+    using Window = std::array<Long, 3>; // first, last, step (from 1)
+    struct Case {
+        const char* name;
+        Strings reorder; // reorder_file.py's options
+        Window lat = {1, 4, 1}, lon = {1, 5, 1};
+        std::string refused = ""; // "": appended
+    };
+    const std::string none = "\r\n\r\nNothing was appended.";
+    const auto recordedOnly = [&](const std::string& name, const std::string& inSource,
+                                  const std::string& inFile, const std::string& record) {
+        return "[AppendNc] The target file's " + name +
+               " differs from the source's at the places of the cut the file records of " + name +
+               ":\r\n\r\n" + inSource + " in the source\r\n" + inFile + "\r\ncut of " + name +
+               " recorded in the file (length in the source, first place, count, step):" + record +
+               none;
+    };
+    const std::string latReversed =
+        recordedOnly("lat", "place 1 of the source's lat: lat = 30",
+                     "place 1 of the target file: lat = 33", " 4 1 4 1");
+    const std::vector<Case> cases = {
+        {.name = "kept in its order", .reorder = {}},
+        {.name = "latitudes reversed",
+         .reorder = {"--order", "lat=4,3,2,1"},
+         .refused = latReversed},
+        {.name = "longitudes rolled",
+         .reorder = {"--order", "lon=5,1,2,3,4"},
+         .refused = recordedOnly("lon", "place 1 of the source's lon: lon =-40",
+                                 "place 1 of the target file: lon =-36", " 5 1 5 1")},
+        {.name = "latitudes reversed, the record of lon deleted",
+         .reorder = {"--order", "lat=4,3,2,1", "--delete-attribute", "lon"},
+         .refused = latReversed},
+        {.name = "a cut of lat reversed",
+         .reorder = {"--order", "lat=2,1"},
+         .lat = {2, 3, 1},
+         .refused = recordedOnly("lat", "place 2 of the source's lat: lat = 31",
+                                 "place 1 of the target file: lat = 32", " 4 2 2 1")},
+        {.name = "a cut of lat recorded one place off",
+         .reorder = {"--attribute", "lat= 4 1 2 1"},
+         .lat = {2, 3, 1},
+         .refused = recordedOnly("lat", "place 1 of the source's lat: lat = 30",
+                                 "place 1 of the target file: lat = 31", " 4 1 2 1")},
+    };
+    const Values days = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    const std::string saved = dir.file("saved.nc");
+    for (const Case& c : cases)
+        for (const bool steps : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (steps ? ", steps appended" : ", b appended"));
+            const std::string source = CutGridSource(dir.file("source.nc"), days);
+            loadSource(source);
+            // a saved as the program saves it, then written again by the other tool.
+            fs::remove(saved);
+            fs::remove(target);
+            pick({"a"});
+            row(1, 1, steps ? 5 : 10, 1);
+            row(2, c.lat[0], c.lat[1], c.lat[2]);
+            row(3, c.lon[0], c.lon[1], c.lon[2]);
+            ASSERT_EQ(CreateNc(saved, describe()), 1) << testing::PrintToString(messages());
+            ui.boxes.clear();
+            std::string command =
+                "/usr/bin/python3 '" PELORIN_REORDER_FILE "' '" + saved + "' '" + target + "'";
+            for (const std::string& word : c.reorder)
+                command += " '" + word + "'";
+            const CommandOutput made = RunCommand(command);
+            ASSERT_TRUE(made.ok) << made.text;
+            const std::string before = readFile(target);
+            // The rows as the save had them.
+            pick({steps ? "a" : "b"});
+            row(1, steps ? 6 : 1, 10, 1);
+            if (!appendedUnless(c.refused, before)) continue;
+            const NcRead r(target), from(source);
+            const std::vector<std::size_t> count = {10, 4, 5};
+            EXPECT_EQ(r.values("a", {0, 0, 0}, count, {1, 1, 1}), from.values("a"));
+            if (!steps) {
+                EXPECT_EQ(r.values("b", {0, 0, 0}, count, {1, 1, 1}), from.values("b"));
+            }
+        }
 }
 
 // A cell list's times are whole numbers in the file where they are whole: in the source's unit,
@@ -1652,7 +1778,7 @@ TEST_F(AppendNcTest, AReadFailingHalfWayLeavesTheFileAsItWas) {
         const std::string before = readFile(target);
         const Strings names = folderNames(dir.path());
         EXPECT_EQ(AppendNc(target, sd), -1);
-        ASSERT_EQ(messages().size(), 2u);
+        ASSERT_EQ(messages().size(), 2u) << testing::PrintToString(messages());
         EXPECT_EQ(messages()[0], Data.clsNC->ErrorMessage());
         EXPECT_EQ(messages()[1], "Error(0):\r\n\r\n\"\"");
         EXPECT_EQ(ui.boxes[1].title, "AppendNc");

@@ -89,8 +89,9 @@ inline std::string ExportGridFixture(const std::string& path, const std::string&
     return nc.write();
 }
 
-// The grid fixture rewritten under the dataset object that has it open: temp reads as before,
-// while sal, now over the depths alone, fails any read of the window asked of the old sal.
+// The grid fixture rewritten under the dataset object that has it open: temp and the coordinates
+// read as before, while sal, now over the depths alone, fails any read of the window asked of the
+// old sal.
 inline void GridWithoutSal(const std::string& path) {
     NcBuilder nc(path);
     nc.unlimitedDim("time", 5);
@@ -99,8 +100,9 @@ inline void GridWithoutSal(const std::string& path) {
     nc.dim("lon", 8);
     nc.var("time", NC_DOUBLE, {"time"}).values({0.0, 6.0, 12.0, 18.0, 24.0});
     nc.var("depth", NC_FLOAT, {"depth"}).values({0.0, 10.0, 20.0});
-    nc.var("lat", NC_DOUBLE, {"lat"}).values(std::vector<double>(6, 1.0));
-    nc.var("lon", NC_FLOAT, {"lon"}).values(std::vector<double>(8, 1.0));
+    nc.var("lat", NC_DOUBLE, {"lat"}).values({10.0, 11.0, 12.0, 13.0, 14.0, 15.0});
+    nc.var("lon", NC_FLOAT, {"lon"})
+        .values({100.0, 101.0, 102.0, 103.0, 104.0, 105.0, 106.0, 107.0});
     nc.var("temp", NC_SHORT, {"time", "depth", "lat", "lon"}).values(std::vector<double>(720, 1.0));
     nc.var("sal", NC_FLOAT, {"depth"}).values(std::vector<double>(3, 1.0));
     nc.write();

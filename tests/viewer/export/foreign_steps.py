@@ -12,6 +12,10 @@ Usage: foreign_steps.py SOURCE TARGET VARIABLE FORMAT [OPTION...] STEP...
   --copy NAME         another variable taken too, cut as the dimensions are (the positions of a
                       boundary-fitted grid)
   --pack NAME=SCALE   a variable stored packed as shorts with that scale_factor
+  --nco-pack NAME=TYPE  a variable packed as NCO's pack_byte or pack_short packs it: its least
+                      and greatest values stored as -127 and 127 (-32767 and 32767), the default
+                      fill of the type at the first, with scale_factor and add_offset of the
+                      variable's type and no _FillValue
   --attribute NAME=VALUE  a global text attribute"""
 import argparse
 
@@ -33,7 +37,26 @@ def places(cuts, dims, steps):
     return tuple(out)
 
 
-def copy_variable(source, target, name, cuts, steps, packs):
+def nco_pack(source, target, name, cuts, steps, kind):
+    var = source.variables[name]
+    values = numpy.asarray(var[places(cuts, var.dimensions, steps)], dtype=numpy.float64)
+    low, high = values.min(), values.max()
+    ends = 127 if kind == "byte" else 32767
+    scale = (high - low) / (2 * ends)
+    offset = (high + low) / 2
+    attrs = {a: var.getncattr(a) for a in var.ncattrs() if a != "_FillValue"}
+    attrs["scale_factor"] = var.dtype.type(scale)
+    attrs["add_offset"] = var.dtype.type(offset)
+    out = target.createVariable(name, "i1" if kind == "byte" else "i2", var.dimensions)
+    out.set_auto_maskandscale(False)
+    out.setncatts(attrs)
+    out[:] = numpy.rint((values - offset) / scale)
+
+
+def copy_variable(source, target, name, cuts, steps, packs, nco_packs=None):
+    if nco_packs and name in nco_packs:
+        nco_pack(source, target, name, cuts, steps, nco_packs[name])
+        return
     var = source.variables[name]
     attrs = {a: var.getncattr(a) for a in var.ncattrs()}
     fill = attrs.pop("_FillValue", None)
@@ -57,6 +80,7 @@ def main():
     parser.add_argument("--attribute", action="append", default=[])
     parser.add_argument("--copy", action="append", default=[])
     parser.add_argument("--pack", action="append", default=[])
+    parser.add_argument("--nco-pack", action="append", default=[])
     parser.add_argument("steps", nargs="+", type=int)
     args = parser.parse_args()
     cuts = {}
@@ -65,6 +89,7 @@ def main():
         cuts[dim] = [int(p) - 1 for p in taken.split(",")]
     steps = [s - 1 for s in args.steps]
     packs = dict(pack.split("=") for pack in args.pack)
+    nco_packs = dict(pack.split("=") for pack in args.nco_pack)
     with netCDF4.Dataset(args.source) as source, \
             netCDF4.Dataset(args.target, "w", format=args.format) as target:
         for attribute in args.attribute:
@@ -76,9 +101,9 @@ def main():
         for var in source.variables.values():
             if len(var.dimensions) == 1 and var.dimensions[0] == var.name and \
                     var.name not in args.drop:
-                copy_variable(source, target, var.name, cuts, steps, packs)
+                copy_variable(source, target, var.name, cuts, steps, packs, nco_packs)
         for name in args.copy:
-            copy_variable(source, target, name, cuts, steps, packs)
+            copy_variable(source, target, name, cuts, steps, packs, nco_packs)
         copy_variable(source, target, args.variable, cuts, steps, packs)
 
 
