@@ -775,11 +775,11 @@ bool writeFitted(const std::string& path, std::size_t steps, std::size_t y0, std
     const std::size_t zero = 0;
     nc_put_vara_double(ncid, time, &zero, &steps, days.data());
     for (int p = 0; p < 2; ++p) {
-        const int var = p == 0 ? lon : lat;
-        std::vector<double> stored = positions[p];
-        for (double& v : stored)
-            v = std::nearbyint((v - offset[p]) / scale[p]);
-        if (!check(nc_put_var_double(ncid, var, packed ? stored.data() : positions[p].data()),
+        // Packed, each position as its nearest step from the offset.
+        if (packed)
+            for (double& v : positions[p])
+                v = std::nearbyint((v - offset[p]) / scale[p]);
+        if (!check(nc_put_var_double(ncid, p == 0 ? lon : lat, positions[p].data()),
                    "put positions"))
             return false;
     }

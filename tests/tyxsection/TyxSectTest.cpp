@@ -877,11 +877,11 @@ TEST_F(TyxSectTest, InitColorKeyReadsTheKeyOrMakesAndKeepsOne) {
 
     // The user's key in the dataset's own file is taken, never replaced, whatever file is
     // given; so is a key of the item that holds no span (it is not written over either).
-    for (const char* userKey : {"<low>1</low><high>2</high><color>3</color>",
-                                "<low>0</low><high>0</high><color>0</color>"}) {
+    for (const char* userKey :
+         {"<low>1</low><high>2</high><color>3</color>", "<low>0</low><high>0</high><color>0</color>"}) {
         SCOPED_TRACE(userKey);
-        std::ofstream(kew) << std::string("<section><variable name=\"temp\"><division>") + userKey +
-                                  "</division></variable></section>";
+        std::ofstream(kew) << std::string("<section><variable name=\"temp\"><division>") +
+                                  userKey + "</division></variable></section>";
         const std::string before = fileText(kew);
         call("NewColorKey");
         call("InitColorKey", {text(dir.file("absent.KEW"))});
@@ -1113,28 +1113,19 @@ TEST_F(TyxSectTest, AnyVerticalAxisDrawsTheSurfaceAtTheTop) {
         {"depths stored negative", {-5, -15, -30, -60}, "", "m", {1, 2, 3, 4}, "0 m", "90"},
         {"heights with positive up", {-60, -30, -15, -5}, "up", "m", {4, 3, 2, 1}, "0 m", "90"},
         {"pressure levels", {1000, 850, 500, 200}, "", "hPa", {4, 3, 2, 1}, "200 hPa", "1100"},
-        {"pressure said to be up",
-         {200, 500, 850, 1000},
-         "up",
-         "hPa",
-         {1, 2, 3, 4},
-         "200 hPa",
+        {"pressure said to be up", {200, 500, 850, 1000}, "up", "hPa", {1, 2, 3, 4}, "200 hPa",
          "1100"},
         {"sigma levels", {-0.125, -0.375, -0.625, -0.875}, "up", "1", {1, 2, 3, 4}, ".2", "1"},
         {"depths in METERS", {5, 15, 30, 60}, "down", "METERS", {1, 2, 3, 4}, "0 METERS", "90"},
-        {"pressure in Pa",
-         {100000, 92500, 85000, 70000},
-         "",
-         "Pa",
-         {4, 3, 2, 1},
-         "70000 Pa",
+        {"pressure in Pa", {100000, 92500, 85000, 70000}, "", "Pa", {4, 3, 2, 1}, "70000 Pa",
          "100000"},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_EQ(
-            open(levelsFile(dir, numbered("axis", ++n, ".nc"), c.levels, c.positive, c.units)), 1)
+        ASSERT_EQ(open(levelsFile(dir, numbered("axis", ++n, ".nc"), c.levels, c.positive,
+                                  c.units)),
+                  1)
             << error();
         ASSERT_EQ(section({{100, -5}, {130, -5}}), 1) << error();
         call("NewColorKey");
@@ -1173,8 +1164,7 @@ TEST_F(TyxSectTest, AnyVerticalAxisDrawsTheSurfaceAtTheTop) {
         expectLabelsInside("picSection");
         // No other unit than the levels' own.
         for (const std::string& t : texts)
-            EXPECT_TRUE(t.size() < 2 || t.substr(t.size() - 2) != " m" ||
-                        c.units == std::string("m"))
+            EXPECT_TRUE(t.size() < 2 || t.substr(t.size() - 2) != " m" || c.units == std::string("m"))
                 << t;
     }
     EXPECT_TRUE(ui.boxes.empty());
@@ -1220,7 +1210,8 @@ std::string cmipFile(const TempDir& dir, const std::string& name) {
         .att("axis", "X")
         .att("bounds", "lon_bnds")
         .values({100, 110, 120, 130});
-    nc.var("lon_bnds", NC_DOUBLE, {"lon", "bnds"}).values({95, 105, 105, 115, 115, 125, 125, 135});
+    nc.var("lon_bnds", NC_DOUBLE, {"lon", "bnds"})
+        .values({95, 105, 105, 115, 115, 125, 125, 135});
     std::vector<double> ta;
     for (int t = 0; t < 2; ++t)
         for (std::size_t k = 1; k <= kPlev.size(); ++k)
@@ -1268,7 +1259,8 @@ TEST_F(TyxSectTest, ASectionOfCmipPressureLevelsInPa) {
     int pressures = 0;
     for (const Drawn& d : recordsOf("picSection", "Print")) {
         const std::string number = d.text.substr(0, d.text.find(" Pa"));
-        if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) continue;
+        if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
+            continue;
         ++pressures;
         EXPECT_LE(d.at[1], bottom) << d.text;
         EXPECT_GE(std::stod(number), 20000) << d.text;
@@ -1326,21 +1318,11 @@ TEST_F(TyxSectTest, APathAcrossTheSeamOfAGlobalGrid) {
     const Case cases[] = {
         {"east across the seam", 0, {341, -4}, {369, -4}, {340, 350, 0, 10}, "340E", "10E"},
         {"west across the seam", 0, {9, -4}, {-19, -4}, {340, 350, 0, 10}, "340E", "10E"},
-        {"east over more than half the earth",
-         0,
-         {21, -4},
-         {259, -4},
-         lonsFrom(20, 260),
-         "20E",
+        {"east over more than half the earth", 0, {21, -4}, {259, -4}, lonsFrom(20, 260), "20E",
          "254E"},
         {"-180..180 on a 0..360 grid", 0, {-19, -4}, {9, -4}, {340, 350, 0, 10}, "340E", "10E"},
-        {"0..360 on a -180..180 grid",
-         -180,
-         {171, -4},
-         {199, -4},
-         {170, -180, -170, -160},
-         "170E",
-         "160W"},
+        {"0..360 on a -180..180 grid", -180, {171, -4}, {199, -4}, {170, -180, -170, -160},
+         "170E", "160W"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -1350,9 +1332,9 @@ TEST_F(TyxSectTest, APathAcrossTheSeamOfAGlobalGrid) {
         call("NewColorKey");
         for (int i = 0; i < 36; ++i) {
             const double lon = c.west + 10 * i;
-            call("AddColorKey",
-                 {Variant(static_cast<float>(lon - 0.5)), Variant(static_cast<float>(lon + 0.5)),
-                  Variant(colourOf(static_cast<Long>(lon) + 200))});
+            call("AddColorKey", {Variant(static_cast<float>(lon - 0.5)),
+                                 Variant(static_cast<float>(lon + 0.5)),
+                                 Variant(colourOf(static_cast<Long>(lon) + 200))});
         }
         tyx.Let("UseColorKey", Variant(true));
         recordPictures();
@@ -1377,8 +1359,8 @@ TEST_F(TyxSectTest, APathAcrossTheSeamOfAGlobalGrid) {
 
 // On a global grid of 20.5E..379.5E by one degree, as the Levitus climatology has it, a row
 // drawn over a whole turn or more is along its latitude, titled by its cells' row, and its
-// longitude axis runs over the whole drawn span: each tick is labelled by its longitude as the
-// grid's own longitudes read, 370 as 370E and 400 as 40E.
+// longitude axis runs over the whole drawn span: each tick is labelled by its longitude in
+// 0..360, as the grid's own longitudes are within a turn (370 as 10E, 400 as 40E).
 TEST_F(TyxSectTest, ARowDrawnOverAWholeTurnOrMore) {
     ASSERT_EQ(open(globalFile(dir, "levitus.nc", 20.5, 1)), 1) << error();
     struct Case {
@@ -1504,8 +1486,8 @@ TEST_F(TyxSectTest, ATinyControlDrawsNothingAndSaysNothing) {
     ASSERT_EQ(open(writeGridFile(dir, "grid.nc")), 1);
     ASSERT_EQ(section({{102, -9}, {132, 4}}), 1) << error();
     ASSERT_TRUE(call("Draw").IsEmpty()) << error();
-    for (const QSize size :
-         {QSize(120, 90), QSize(60, 40), QSize(10, 200), QSize(300, 12), QSize(1, 1)}) {
+    for (const QSize size : {QSize(120, 90), QSize(60, 40), QSize(10, 200), QSize(300, 12),
+                             QSize(1, 1)}) {
         SCOPED_TRACE(size.width());
         recordPictures();
         control()->resize(size);

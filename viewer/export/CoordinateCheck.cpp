@@ -27,11 +27,13 @@ namespace {
 constexpr const char* kCrLf = "\r\n";
 
 // A coordinate that the file and the source both hold: the file's variable, the source's (from
-// 1), and the source's places the append takes of each of its dimensions (WindowOf).
+// 1), the source's places the append takes of each of its dimensions (WindowOf), and how many
+// values they are (the file's whole variable).
 struct SharedCoordinate {
     int target = -1;
     Long source = 0;
     VArray<Long> start, count, stride;
+    std::size_t values = 1;
 };
 
 // The coordinates to hold against the source (the file's header h): each dimension's own
@@ -67,6 +69,7 @@ std::vector<SharedCoordinate> sharedCoordinates(IKelvad& nc, const SubsetDescrip
             const TargetDim& dim = h.dims[static_cast<std::size_t>(g)];
             taken = nc.variArrayDimID(c.source, Long(k + 1), 1) == g && g != h.recordDim &&
                     g != nc.TimedId(1) && sd.liesOver(g) && c.count(Long(k + 1)) == dim.length;
+            c.values *= static_cast<std::size_t>(dim.length);
         }
         if (taken) out.push_back(std::move(c));
     }
@@ -249,21 +252,15 @@ std::string CoordinateRefusal(IKelvad& nc, const SubsetDescription& sd, const Ta
     // One buffer for each side, as large as the largest coordinate: every value is read into
     // them before any is looked at.
     std::size_t most = 0;
-    for (const SharedCoordinate& c : shared) {
-        std::size_t n = 1;
-        for (Long k = 1; k <= static_cast<Long>(c.count.size()); ++k)
-            n *= static_cast<std::size_t>(c.count(k));
-        most = std::max(most, n);
-    }
+    for (const SharedCoordinate& c : shared)
+        most = std::max(most, c.values);
     if (most == 0) return {};
     VArray<double> source, held;
     source.ReDimForOverwrite(1, static_cast<Long>(most));
     held.ReDimForOverwrite(1, static_cast<Long>(most));
     for (const SharedCoordinate& c : shared) {
         const TargetVar& t = h.vars[static_cast<std::size_t>(c.target)];
-        std::size_t n = 1;
-        for (Long k = 1; k <= static_cast<Long>(c.count.size()); ++k)
-            n *= static_cast<std::size_t>(c.count(k));
+        const std::size_t n = c.values;
         if (n == 0) continue;
         double* have = held.data();
         NcCheck(nc_get_var_double(fileId, c.target, have), "nc_get_var_double " + t.name);
