@@ -2,6 +2,7 @@
 
 #include "common/NcHttp.h"
 #include "common/NetCDF.h"
+#include "common/WideLoops.h"
 #include "platform/RegularFile.h"
 
 #include <netcdf.h>
@@ -11,7 +12,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -488,4 +492,117 @@ int CheckClassicRead(const ClassicLayout* layout, const std::string& path, int v
     for (std::size_t i = 0; i < v.shape.size(); ++i)
         count[i] = static_cast<std::size_t>(i == 0 && v.record ? layout->numrecs : v.shape[i]);
     return CheckClassicRead(layout, path, varid, start.data(), count.data(), nullptr);
+}
+
+// ---- ClassicFixedValues ------------------------------------------------------------------------
+
+namespace {
+
+template <std::size_t N> struct UnsignedOfSize;
+template <> struct UnsignedOfSize<1> { using type = std::uint8_t; };
+template <> struct UnsignedOfSize<2> { using type = std::uint16_t; };
+template <> struct UnsignedOfSize<4> { using type = std::uint32_t; };
+template <> struct UnsignedOfSize<8> { using type = std::uint64_t; };
+
+// The value of type Stored whose big-endian bytes (the classic format's order) begin at p.
+template <class Stored> Stored bigEndian(const unsigned char* p) {
+    using U = typename UnsignedOfSize<sizeof(Stored)>::type;
+    U u;
+    std::memcpy(&u, p, sizeof u);
+    if constexpr (sizeof(U) > 1 && std::endian::native == std::endian::little) {
+        if constexpr (sizeof(U) == 2)
+            u = __builtin_bswap16(u);
+        else if constexpr (sizeof(U) == 4)
+            u = __builtin_bswap32(u);
+        else
+            u = __builtin_bswap64(u);
+    }
+    return std::bit_cast<Stored>(u);
+}
+
+// n values of type Stored from their bytes at in, as doubles into out. Unrolled: a swap per value
+// is all the work, and the loop's own count would be as much again; built wide, where AVX2's byte
+// shuffles swap several values at once.
+template <class Stored> WIDE_LOOP void decode(const unsigned char* in, std::size_t n, double* out) {
+#pragma GCC unroll 4
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = static_cast<double>(bigEndian<Stored>(in + i * sizeof(Stored)));
+}
+
+using Decoder = void (*)(const unsigned char*, std::size_t, double*);
+
+// The decoder of the classic format's type type; null for text.
+Decoder decoderOf(int type) {
+    switch (type) {
+    case NC_BYTE:
+        return decode<std::int8_t>;
+    case NC_UBYTE:
+        return decode<std::uint8_t>;
+    case NC_SHORT:
+        return decode<std::int16_t>;
+    case NC_USHORT:
+        return decode<std::uint16_t>;
+    case NC_INT:
+        return decode<std::int32_t>;
+    case NC_UINT:
+        return decode<std::uint32_t>;
+    case NC_FLOAT:
+        return decode<float>;
+    case NC_DOUBLE:
+        return decode<double>;
+    case NC_INT64:
+        return decode<std::int64_t>;
+    case NC_UINT64:
+        return decode<std::uint64_t>;
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+ClassicFixedValues::ClassicFixedValues(const std::string& path) {
+    if (IsNcUrl(path)) return;
+    struct stat st {};
+    int fd = -1;
+    if (OpenRegularFile(path, fd, st) != 0) return;
+    std::string why;
+    if (walkFile(fd, static_cast<uint64_t>(st.st_size), false, why, layout_) !=
+        ClassicHeaderStatus::Valid) {
+        ::close(fd);
+        return;
+    }
+    fd_ = fd;
+}
+
+ClassicFixedValues::~ClassicFixedValues() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool ClassicFixedValues::read(int varid, int type, std::size_t n, double* out) const {
+    if (fd_ < 0 || varid < 0 || static_cast<std::size_t>(varid) >= layout_.vars.size())
+        return false;
+    const ClassicVar& v = layout_.vars[static_cast<std::size_t>(varid)];
+    const Decoder decoder = decoderOf(type);
+    if (v.record || v.type != type || decoder == nullptr || v.valueBytes == 0) return false;
+    uint64_t values = 1;
+    for (const uint64_t length : v.shape)
+        values = satMul(values, length);
+    if (values != n || satMul(values, v.valueBytes) > v.bytes) return false;
+    // A block at a time, a whole number of values each.
+    constexpr std::size_t kBlock = std::size_t{1} << 20;
+    const std::size_t size = static_cast<std::size_t>(v.valueBytes);
+    const std::size_t perBlock = kBlock / size;
+    // Not cleared first: every byte decoded is read.
+    const auto block =
+        std::make_unique_for_overwrite<unsigned char[]>(std::min(n, perBlock) * size);
+    for (std::size_t k = 0; k < n; k += perBlock) {
+        const std::size_t m = std::min(perBlock, n - k);
+        const std::size_t bytes = m * size;
+        if (ReadFileAt(fd_, static_cast<std::int64_t>(v.begin + k * size), block.get(), bytes) !=
+            static_cast<std::int64_t>(bytes))
+            return false;
+        decoder(block.get(), m, out + k);
+    }
+    return true;
 }

@@ -88,3 +88,28 @@ int CheckClassicRead(const ClassicLayout* layout, const std::string& path, int v
 
 // CheckClassicRead for the whole of variable varid, with the records the header declared.
 int CheckClassicRead(const ClassicLayout* layout, const std::string& path, int varid);
+
+// The values of a classic file's fixed (non-record) variables read straight from its bytes and
+// converted as nc_get_var_double converts them, at a fraction of netCDF-C's cost per value (it
+// swaps and copies value by value through buffers of a few kilobytes): for checks that take
+// whole variables. The file is opened once, as a regular file, and its header walked from that
+// descriptor.
+class ClassicFixedValues {
+public:
+    // Opens the regular file at path and walks its header; open() is false for anything else
+    // (a netCDF-4 file, a URL, a file that cannot be read or whose header is not valid).
+    explicit ClassicFixedValues(const std::string& path);
+    ~ClassicFixedValues();
+    ClassicFixedValues(const ClassicFixedValues&) = delete;
+    ClassicFixedValues& operator=(const ClassicFixedValues&) = delete;
+
+    bool open() const { return fd_ >= 0; }
+    // The n values of variable varid as doubles into out. False, with out left unspecified,
+    // where the file's variable varid is not a fixed one of type type holding n values, or its
+    // bytes could not all be read: the caller asks netCDF-C then.
+    bool read(int varid, int type, std::size_t n, double* out) const;
+
+private:
+    int fd_ = -1;
+    ClassicLayout layout_;
+};

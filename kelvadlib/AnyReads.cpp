@@ -3,6 +3,7 @@
 #include "common/MinMax.h"
 #include "common/NcHttp.h"
 #include "common/NetCDF.h"
+#include "common/WideLoops.h"
 #include "kelvadlib/Kelvad.h"
 #include "kelvadlib/ReadArgs.h"
 #include "kelvadlib/Utils.h"
@@ -134,14 +135,7 @@ Variant caught(Kelvad& k, Member m, const RuntimeError& e) {
     return failed();
 }
 
-// The loops of the rule are also built for the wider vectors of AVX2, taken where the processor
-// has them: about twice as fast, and the same results bit for bit, each value going through
-// the same IEEE operations (the file is built with -ffp-contract=off: no fused multiply-add).
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define RULE_LOOP __attribute__((target_clones("arch=x86-64-v3", "default")))
-#else
-#define RULE_LOOP
-#endif
+// The loops of the rule are also built for the wider vectors of AVX2 (WIDE_LOOP).
 
 // The values the rule keeps, as at most three closed ranges: the values it may keep at all
 // less the ranges of the two marks. A value is kept when it lies in one of them (so a NaN never
@@ -266,7 +260,7 @@ template <int K, class F> inline bool inRanges(F v, const F (&lo)[3], const F (&
 // Unscaled Singles, in place. v * 1 + 0 is v + 0: a negative zero turns positive, so every
 // valid zero is +0.
 template <int K>
-RULE_LOOP BlockResult keepSingles(float* __restrict out, std::size_t n, const Kept<float>& kept,
+WIDE_LOOP BlockResult keepSingles(float* __restrict out, std::size_t n, const Kept<float>& kept,
                                   float noVal) {
     float lo[3], hi[3];
     std::copy(kept.lo, kept.lo + 3, lo);
@@ -294,7 +288,7 @@ template <class T> inline bool keepsValue(T value, const Rule& rule, double& sca
 // Two passes: the first scales and tests, the second (in Singles only, which the compiler
 // vectorises the better) folds the valid values.
 template <class T, int K>
-RULE_LOOP BlockResult keepScaled(const T* __restrict src, float* __restrict out, std::size_t n,
+WIDE_LOOP BlockResult keepScaled(const T* __restrict src, float* __restrict out, std::size_t n,
                                  const Rule& rule) {
     double lo[3], hi[3];
     std::copy(rule.values.lo, rule.values.lo + 3, lo);

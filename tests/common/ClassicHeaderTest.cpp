@@ -1,5 +1,6 @@
 // The classic header walk: hand-made headers with one fault each, files that netCDF-C writes
-// in each classic version, files cut short before and after they are opened.
+// in each classic version, files cut short before and after they are opened; and the fixed
+// variables' values read straight from the bytes.
 #include "common/ClassicHeader.h"
 #include "common/NetCDF.h"
 #include "tests/support/NcBuilder.h"
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -415,6 +417,114 @@ TEST(ClassicHeader, ReadsOfAFileCutAfterItsHeaderWasWalked) {
     EXPECT_EQ(CheckClassicRead(&layout, path, 1, third, one, nullptr), NC_NOERR);
     EXPECT_EQ(CheckClassicRead(&layout, path, 1, past, one, nullptr), NC_NOERR);
     EXPECT_EQ(CheckClassicRead(nullptr, path, 1), NC_NOERR);
+}
+
+// Whole fixed variables read straight from a classic file's bytes give what nc_get_var_double
+// gives, for every type of each version, across the reader's blocks; anything else is left to
+// netCDF-C.
+TEST(ClassicHeader, FixedValuesReadFromTheBytesAsNetcdfReadsThem) {
+    TempDir dir;
+    // Values that take every byte of their type: signs, extremes, a fraction, NaN, infinities.
+    const std::vector<double> doubles = {0.0,
+                                         -0.0,
+                                         1.5,
+                                         -2.25e300,
+                                         4.9e-324,
+                                         1e20,
+                                         -1e20,
+                                         std::numeric_limits<double>::quiet_NaN(),
+                                         std::numeric_limits<double>::infinity()};
+    const std::vector<float> floats = {
+        0.0f, -1.5f, 3.4e38f, -1e-45f, 9.96921e36f, std::numeric_limits<float>::quiet_NaN()};
+    const std::vector<int> bytes = {-128, -127, -1, 0, 1, 127};
+    const std::vector<int> shorts = {-32768, -32767, -258, 0, 258, 32767};
+    const std::vector<int> ints = {std::numeric_limits<int>::min(), -16909060, 0, 16909060,
+                                   std::numeric_limits<int>::max()};
+    // More values than one block holds, as the positions of a large grid.
+    std::vector<double> many(300'003);
+    for (std::size_t k = 0; k < many.size(); ++k)
+        many[k] = -180 + 0.0012 * static_cast<double>(k);
+    for (NcFormat format : {NcFormat::Classic, NcFormat::Offset64, NcFormat::Cdf5}) {
+        SCOPED_TRACE(static_cast<int>(format));
+        const std::string path = dir.file("v" + std::to_string(static_cast<int>(format)) + ".nc");
+        NcBuilder nc(path, format);
+        nc.unlimitedDim("time", 2);
+        nc.dim("nd", doubles.size());
+        nc.dim("nf", floats.size());
+        nc.dim("n6", 6);
+        nc.dim("ni", ints.size());
+        nc.dim("y", 3);
+        nc.dim("x", many.size() / 3);
+        nc.var("d", NC_DOUBLE, {"nd"}).values(doubles);
+        nc.var("f", NC_FLOAT, {"nf"}).values(floats);
+        nc.var("b", NC_BYTE, {"n6"}).values(bytes);
+        nc.var("s", NC_SHORT, {"n6"}).values(shorts);
+        nc.var("i", NC_INT, {"ni"}).values(ints);
+        nc.var("lon", NC_DOUBLE, {"y", "x"}).values(many);
+        nc.var("r", NC_DOUBLE, {"time", "n6"}).values(std::vector<double>(12, 1.0));
+        nc.var("c", NC_CHAR, {"n6"}).text("abcdef");
+        nc.var("one", NC_INT).values({7});
+        if (format == NcFormat::Cdf5) {
+            nc.var("ub", NC_UBYTE, {"n6"}).values(std::vector<int>{0, 1, 127, 128, 254, 255});
+            nc.var("us", NC_USHORT, {"n6"})
+                .values(std::vector<int>{0, 1, 258, 32768, 65534, 65535});
+            nc.var("ui", NC_UINT, {"n6"})
+                .values(
+                    std::vector<unsigned>{0, 1, 16909060, 2147483648u, 4294967294u, 4294967295u});
+            nc.var("i8", NC_INT64, {"n6"})
+                .values(std::vector<long long>{std::numeric_limits<long long>::min(), -1, 0, 1,
+                                               9007199254740993LL,
+                                               std::numeric_limits<long long>::max()});
+            nc.var("u8", NC_UINT64, {"n6"})
+                .values(std::vector<unsigned long long>{
+                    0, 1, 9007199254740993ULL, std::numeric_limits<unsigned long long>::max(), 2,
+                    3});
+        }
+        nc.write();
+
+        const ClassicFixedValues raw(path);
+        ASSERT_TRUE(raw.open());
+        int ncid = -1;
+        ASSERT_EQ(nc_open(path.c_str(), NC_NOWRITE, &ncid), NC_NOERR);
+        int nvars = 0;
+        nc_inq_nvars(ncid, &nvars);
+        for (int var = 0; var < nvars; ++var) {
+            char name[NC_MAX_NAME + 1] = {};
+            nc_type type = NC_NAT;
+            int rank = 0, dims[NC_MAX_VAR_DIMS] = {};
+            nc_inq_var(ncid, var, name, &type, &rank, dims, nullptr);
+            SCOPED_TRACE(name);
+            std::size_t n = 1;
+            for (int r = 0; r < rank; ++r) {
+                std::size_t length = 0;
+                nc_inq_dimlen(ncid, dims[r], &length);
+                n *= length;
+            }
+            std::vector<double> got(n, -7), want(n, -8);
+            const bool read = raw.read(var, type, n, got.data());
+            // A record variable and text are netCDF-C's to read.
+            const bool leftToNetcdf = std::string(name) == "r" || type == NC_CHAR;
+            EXPECT_EQ(read, !leftToNetcdf);
+            if (!read) continue;
+            ASSERT_EQ(nc_get_var_double(ncid, var, want.data()), NC_NOERR);
+            EXPECT_EQ(std::memcmp(got.data(), want.data(), n * sizeof(double)), 0);
+            // A caller that expects another type or count is sent to netCDF-C too.
+            EXPECT_FALSE(raw.read(var, type == NC_DOUBLE ? NC_FLOAT : NC_DOUBLE, n, got.data()));
+            EXPECT_FALSE(raw.read(var, type, n + 1, got.data()));
+        }
+        EXPECT_FALSE(raw.read(nvars, NC_INT, 1, many.data()));
+        nc_close(ncid);
+    }
+
+    // A netCDF-4 file, a file cut inside its values, and no file at all are not read.
+    NcBuilder hdf(dir.file("h.nc"), NcFormat::Netcdf4);
+    hdf.dim("x", 2);
+    hdf.var("v", NC_INT, {"x"}).values({1, 2});
+    EXPECT_FALSE(ClassicFixedValues(hdf.write()).open());
+    const std::string cut = dir.file("v0.nc");
+    std::filesystem::resize_file(cut, std::filesystem::file_size(cut) - 4);
+    EXPECT_FALSE(ClassicFixedValues(cut).open());
+    EXPECT_FALSE(ClassicFixedValues(dir.file("none.nc")).open());
 }
 
 } // namespace

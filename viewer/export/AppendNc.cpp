@@ -122,7 +122,7 @@ public:
                    "or all exact same variables (time-step appending) " + kCrLf);
         steps_ = present > 0;
         takeWindows();
-        if (const std::string why = CoordinateRefusal(nc_, sd_, h_, file_->id()); !why.empty())
+        if (const std::string why = CoordinateRefusal(nc_, sd_, h_, *file_); !why.empty())
             refuse(why);
         if (steps_) prepareSteps();
         file_.reset();

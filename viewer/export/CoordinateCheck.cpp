@@ -1,7 +1,9 @@
 #include "viewer/export/CoordinateCheck.h"
 
+#include "common/ClassicHeader.h"
 #include "common/NetCDF.h"
 #include "common/Strings.h"
+#include "common/WideLoops.h"
 #include "kelvadlib/IKelvad.h"
 #include "runtime/Convert.h"
 #include "runtime/Strings.h"
@@ -14,8 +16,10 @@
 #include "viewer/export/SubsetWriter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <set>
@@ -93,24 +97,16 @@ struct Holding {
 // The first place from k on (before n) where the source's stored value (from) and the file's
 // (held) are not the same number by same's test; n where there is none. Every value of every
 // coordinate passes through here, so runs of values are first taken whole: as bytes where equal
-// bits tell the same number (bitsTell), else by close, same's test less its exceptions in a loop
-// without exits, which the compiler turns into vector instructions. Only a run that fails both
-// is taken value by value.
-template <class Close, class Same>
+// bits tell the same number (bitsTell), else by runClose, same's test less its exceptions over a
+// whole run, without exits. Only a run that fails both is taken value by value.
+template <class RunClose, class Same>
 std::size_t firstOther(const double* from, const double* held, std::size_t k, std::size_t n,
-                       bool bitsTell, Close close, Same same) {
+                       bool bitsTell, RunClose runClose, Same same) {
     constexpr std::size_t kRun = 512;
     while (k < n) {
         const std::size_t end = std::min(n, k + kRun);
-        if (bitsTell && std::memcmp(from + k, held + k, (end - k) * sizeof(double)) == 0) {
-            k = end;
-            continue;
-        }
-        // Counted in doubles: the form of the loop that is vectorized.
-        double apart = 0;
-        for (std::size_t i = k; i < end; ++i)
-            apart += close(from[i], held[i]) ? 0.0 : 1.0;
-        if (apart == 0) {
+        if ((bitsTell && std::memcmp(from + k, held + k, (end - k) * sizeof(double)) == 0) ||
+            runClose(from + k, held + k, end - k)) {
             k = end;
             continue;
         }
@@ -121,44 +117,120 @@ std::size_t firstOther(const double* from, const double* held, std::size_t k, st
     return n;
 }
 
+// Whether close holds for each of the m values of s and f, taken in a loop without exits, which
+// the compiler turns into vector instructions. Counted in doubles: the form of the loop that is
+// vectorized.
+template <class Close> bool allClose(const double* s, const double* f, std::size_t m, Close close) {
+    double apart = 0;
+    for (std::size_t i = 0; i < m; ++i)
+        apart += close(s[i], f[i]) ? 0.0 : 1.0;
+    return apart == 0;
+}
+
+// Two doubles, worked on at once, and a mask of them (all bits set where a test holds).
+using DoublePair = double __attribute__((vector_size(16)));
+using PairMask = long long __attribute__((vector_size(16)));
+
+// Whether each of the m values of s (the source's, unpacked where SourcePacked) lies within
+// within of f's (the file's, unpacked), both unpacked in double precision as Packing::unpackedIn
+// unpacks them; false where either is NaN. Packed coordinates are the slowest to hold against
+// each other, so this loop is written on pairs of doubles: one instruction takes two values, and
+// the test of each pair is gathered into a mask rather than a count kept in order. Built wide too.
+template <bool SourcePacked>
+WIDE_LOOP bool allWithin(const double* s, const double* f, std::size_t m, const Packing& source,
+                         const Packing& file, double within) {
+    const DoublePair sourceScale = {source.scale, source.scale},
+                     sourceOffset = {source.offset, source.offset},
+                     fileScale = {file.scale, file.scale}, fileOffset = {file.offset, file.offset},
+                     limit = {within, within};
+    constexpr long long kMagnitude = std::numeric_limits<long long>::max();
+    const PairMask magnitude = {kMagnitude, kMagnitude};
+    PairMask inside = ~PairMask{};
+    std::size_t i = 0;
+#pragma GCC unroll 8
+    for (; i + 2 <= m; i += 2) {
+        DoublePair a, b;
+        std::memcpy(&a, s + i, sizeof a);
+        std::memcpy(&b, f + i, sizeof b);
+        if constexpr (SourcePacked) a = a * sourceScale + sourceOffset;
+        const DoublePair apart = a - (b * fileScale + fileOffset);
+        inside &= std::bit_cast<DoublePair>(std::bit_cast<PairMask>(apart) & magnitude) <= limit;
+    }
+    bool all = (inside[0] & inside[1]) != 0;
+    for (; i < m && all; ++i) {
+        const double a = SourcePacked ? source.unpackedIn<false>(s[i]) : s[i];
+        all = std::fabs(a - file.unpackedIn<false>(f[i])) <= within;
+    }
+    return all;
+}
+
 // The first place from k on (before n) where the source's stored value (from) and the file's
-// (held) are not the same number as a reader sees them: unpacked within half a packing step where
-// either side is packed, else the source's as the file's type stores it; two NaNs are the same.
+// (held) are not the same number as a reader sees them: unpacked within half a packing step (and
+// the rounding of the unpacking) where either side is packed, else the source's as the file's
+// type stores it; two NaNs are the same.
 // n where there is none. Equal bits tell the same number where neither side is packed (the
 // file's values being its type's) or both are packed alike.
 std::size_t nextDifference(const double* from, const double* held, std::size_t k, std::size_t n,
                            const Holding& how) {
     const bool bitsTell = !how.packed() || how.file == how.source;
-    const auto scan = [&](auto close) {
-        return firstOther(from, held, k, n, bitsTell, close, [&](double s, double f) {
-            return close(s, f) || (std::isnan(s) && std::isnan(f));
-        });
+    const auto scan = [&](auto runClose, auto same) {
+        return firstOther(from, held, k, n, bitsTell, runClose, same);
+    };
+    // close over whole runs, in the loop the compiler vectorizes; value by value, two NaNs are
+    // the same too.
+    const auto scanBy = [&](auto close) {
+        return scan(
+            [&](const double* s, const double* f, std::size_t m) {
+                return allClose(s, f, m, close);
+            },
+            [&](double s, double f) { return close(s, f) || (std::isnan(s) && std::isnan(f)); });
     };
     if (how.packed()) {
         const double within = std::max(how.file.halfStep(), how.source.halfStep());
         const Packing file = how.file, source = how.source;
-        // Each side's precision taken as a constant of the loop, a source that is not packed
-        // read as it is stored; two NaNs unpack to NaNs, the exception the value by value test
-        // adds.
+        // Value by value, the unpacking's own rounding is allowed for beside half a step: a value
+        // that lies half a step from two stored ones is packed into either, and the reader's
+        // multiply and add may then take it a rounding past the half step. A rounding of single
+        // precision where either side unpacks in it; two NaNs unpack to NaNs, and are the same.
+        const double rounding = file.single || (source.packed && source.single) ? 0x1p-22 : 0x1p-50;
+        const auto same = [=](double s, double f) {
+            const double a = source.unpacked(s), b = file.unpacked(f);
+            return std::fabs(a - b) <= within + rounding * std::max(std::fabs(a), std::fabs(b)) ||
+                   (std::isnan(a) && std::isnan(b));
+        };
+        // Over whole runs, within half a step alone (which implies same's test), each side's
+        // precision taken as a constant of the loop, a source that is not packed read as it is
+        // stored (its packing unpacks it unchanged).
         const auto in = [&](auto fileSingle, auto sourceSingle) {
-            return scan([=](double s, double f) {
+            const auto close = [=](double s, double f) {
                 return std::fabs(source.unpackedIn<decltype(sourceSingle)::value>(s) -
                                  file.unpackedIn<decltype(fileSingle)::value>(f)) <= within;
-            });
+            };
+            return scan([&](const double* s, const double* f,
+                            std::size_t m) { return allClose(s, f, m, close); },
+                        same);
         };
+        // Both sides in double precision, the common case of packed coordinates (their
+        // attributes typed as the doubles they pack), by pairs.
+        const auto inDoubles = [&](auto sourcePacked) {
+            constexpr bool kSourcePacked = decltype(sourcePacked)::value;
+            return scan(
+                [&](const double* s, const double* f, std::size_t m) {
+                    return allWithin<kSourcePacked>(s, f, m, source, file, within);
+                },
+                same);
+        };
+        if (!file.single && !source.packed) return inDoubles(std::false_type{});
+        if (!file.single && !source.single) return inDoubles(std::true_type{});
         const auto withFile = [&](auto fileSingle) {
-            if (!source.packed)
-                return scan([=](double s, double f) {
-                    return std::fabs(s - file.unpackedIn<decltype(fileSingle)::value>(f)) <= within;
-                });
-            return source.single ? in(fileSingle, std::true_type{})
-                                 : in(fileSingle, std::false_type{});
+            return source.packed && source.single ? in(fileSingle, std::true_type{})
+                                                  : in(fileSingle, std::false_type{});
         };
         return file.single ? withFile(std::true_type{}) : withFile(std::false_type{});
     }
     // The type given as a constant in each loop: StoredAs's choice is made once, here.
     const auto as = [&](auto type) {
-        return scan([](double s, double f) { return StoredAs(decltype(type)::value, s) == f; });
+        return scanBy([](double s, double f) { return StoredAs(decltype(type)::value, s) == f; });
     };
     switch (how.type) {
     case NC_DOUBLE:
@@ -240,7 +312,8 @@ std::string refusal(const TargetHeader& h, const SharedCoordinate& c, std::size_
 } // namespace
 
 std::string CoordinateRefusal(IKelvad& nc, const SubsetDescription& sd, const TargetHeader& h,
-                              int fileId) {
+                              const NcSource& file) {
+    const int fileId = file.id();
     const std::vector<SharedCoordinate> shared = sharedCoordinates(nc, sd, h);
     // The source's file, opened only for the attributes of a packed coordinate or of one whose
     // values differ.
@@ -258,12 +331,16 @@ std::string CoordinateRefusal(IKelvad& nc, const SubsetDescription& sd, const Ta
     VArray<double> source, held;
     source.ReDimForOverwrite(1, static_cast<Long>(most));
     held.ReDimForOverwrite(1, static_cast<Long>(most));
+    // A classic file's coordinates straight from its bytes, at a fraction of netCDF-C's cost per
+    // value: on a large grid they are most of what the check reads.
+    const ClassicFixedValues raw(file.path());
     for (const SharedCoordinate& c : shared) {
         const TargetVar& t = h.vars[static_cast<std::size_t>(c.target)];
         const std::size_t n = c.values;
         if (n == 0) continue;
         double* have = held.data();
-        NcCheck(nc_get_var_double(fileId, c.target, have), "nc_get_var_double " + t.name);
+        if (!raw.read(c.target, t.type, n, have))
+            NcCheck(nc_get_var_double(fileId, c.target, have), "nc_get_var_double " + t.name);
         // Unsigned bytes and shorts as the unsigned values of their bits, as the dataset library
         // reads the source's.
         if (unsignedInts(fileId, c.target, t.type)) {

@@ -11,15 +11,17 @@
 #include <string>
 
 class IKelvad;
+class NcSource;
 struct SubsetDescription;
 struct TargetHeader;
 
-// The refusal's text where a shared coordinate of the file (open as fileId, its header h)
-// differs from the source's at the places sd takes; empty where every one holds. Two values
-// match where a reader sees the same number (unpacked, within half a packing step, in the file's
-// type where neither side is packed), or where both sides count the place as missing. The file's
-// coordinates are read through fileId, the source's through the dataset nc has open (its own
-// attributes read from the source's file only where packing or a difference needs them). Throws
-// ReadFailure or NcFailure.
+// The refusal's text where a shared coordinate of the file (open as file, its header h) differs
+// from the source's at the places sd takes; empty where every one holds. Two values match where
+// a reader sees the same number (unpacked, within half a packing step and the rounding of the
+// unpacking, in the file's type where neither side is packed), or where both sides count the
+// place as missing. The file's coordinates are read whole: straight from the bytes of a classic
+// file, through file's netCDF-C handle otherwise. The source's are read through the dataset nc
+// has open (its own attributes from the source's file only where packing or a difference needs
+// them). Throws ReadFailure or NcFailure.
 std::string CoordinateRefusal(IKelvad& nc, const SubsetDescription& sd, const TargetHeader& h,
-                              int fileId);
+                              const NcSource& file);

@@ -1131,6 +1131,163 @@ TEST_F(AppendNcTest, AFileOfAnotherToolTakesTheRowsTypedOfTheDimensionsItHoldsCu
     }
 }
 
+// Positions of a boundary-fitted grid large enough that they are held by runs of values, each
+// side packed or not: lon(y, x) and lat(y, x) over 30 x 40 cells, the first of them at
+// (-40, 30), each step 0.0137 in lon and 0.0291 in lat across a row and up a column, some of
+// them halfway between two steps of a thousandth where ties are kept, none of them otherwise.
+// Stored as shorts where a packing (scale, offset from that corner) is given, each the nearest
+// step; nudged (a count of steps at one place, in lat) where a nudge is given.
+struct PositionPacking {
+    double scale = 0, offset = 0; // 0: doubles
+    bool single = false;          // the attributes as floats
+};
+struct Nudge {
+    std::size_t at = 0;
+    double steps = 0;
+};
+void FittedPositions(NcBuilder& nc, const PositionPacking& p, bool ties, const Nudge& nudge = {}) {
+    Values lon, lat;
+    const double apart = ties ? 0 : 0.00001234;
+    for (int j = 0; j < 30; ++j)
+        for (int i = 0; i < 40; ++i) {
+            lon.push_back(-40 + 0.0137 * i + 0.002 * j + apart);
+            lat.push_back(30 + 0.0291 * j + 0.001 * i + apart);
+        }
+    for (Values* v : {&lon, &lat}) {
+        auto& var =
+            nc.var(v == &lon ? "lon" : "lat", p.scale == 0 ? NC_DOUBLE : NC_SHORT, {"y", "x"});
+        var.att("units", v == &lon ? "degrees_east" : "degrees_north");
+        if (p.scale != 0) {
+            // The offset from the grid's corner, so that each short reaches.
+            const double offset = (v == &lon ? -40 : 30) + p.offset;
+            for (double& x : *v)
+                x = std::nearbyint((x - offset) / p.scale);
+            if (p.single)
+                var.att("scale_factor", static_cast<float>(p.scale))
+                    .att("add_offset", static_cast<float>(offset));
+            else
+                var.att("scale_factor", p.scale).att("add_offset", offset);
+        }
+        if (v == &lat) (*v)[nudge.at] += nudge.steps * (p.scale == 0 ? 0.0291 : 1);
+        var.values(*v);
+    }
+}
+
+// Every value of those positions is held against the source's, in whichever precision and
+// packing the two sides have, and read from a classic file's bytes or through netCDF-C for a
+// netCDF-4 one: a position nudged anywhere in a run (its second value, deep inside, its last) by
+// a step of the file's packing is refused with its place, while every packed position, which
+// lies within half a step of the source's (a tie packed either way among them), is taken; b
+// appended then holds the source's values.
+TEST_F(AppendNcTest, PackedPositionsAreHeldValueByValueInLongRuns) {
+    const Values days = {0, 1};
+    // Packed alike but for the offset, the two sides unpack to the same steps.
+    const PositionPacking doubles{}, shorts{0.001, 0}, otherShorts{0.001, 15},
+        singleShorts{0.001, 0, true};
+    struct Case {
+        const char* name;
+        PositionPacking source, file;
+        Nudge nudge;
+        std::string place; // "": appended, else the place refused, as the source's rows give it
+        bool ties = false;
+    };
+    const std::vector<Case> cases = {
+        {"doubles on both sides", doubles, doubles, {}, ""},
+        {"the file packed, ties among its values", doubles, shorts, {}, "", true},
+        {"both packed apart", otherShorts, shorts, {}, ""},
+        {"the source packed", shorts, doubles, {}, ""},
+        {"the file packed in single precision, ties among its values",
+         doubles,
+         singleShorts,
+         {},
+         "",
+         true},
+        {"doubles, one nudged deep inside",
+         doubles,
+         doubles,
+         {777, 1},
+         "20 of the row of y, place 18"},
+        {"the file packed, its second nudged",
+         doubles,
+         shorts,
+         {1, 1},
+         "1 of the row of y, place 2"},
+        {"the file packed, one nudged deep inside",
+         doubles,
+         shorts,
+         {1000, -1},
+         "26 of the row of y, place 1"},
+        {"the file packed, its last nudged",
+         doubles,
+         shorts,
+         {1199, 1},
+         "30 of the row of y, place 40"},
+        {"both packed apart, one nudged",
+         otherShorts,
+         shorts,
+         {513, 1},
+         "13 of the row of y, place 34"},
+        {"the file packed in single precision, one nudged",
+         doubles,
+         singleShorts,
+         {640, 1},
+         "17 of the row of y, place 1"},
+    };
+    for (const char* format : {"classic", "netCDF-4"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + format);
+            ReleaseKelvad();
+            NcBuilder src(dir.file("fitted.nc"));
+            src.unlimitedDim("time", 2);
+            src.dim("y", 30);
+            src.dim("x", 40);
+            src.var("time", NC_DOUBLE, {"time"}).att("units", "days since 2005-07-01").values(days);
+            FittedPositions(src, c.source, c.ties);
+            Values a, b;
+            for (std::size_t k = 0; k < 2 * 1200; ++k) {
+                a.push_back(static_cast<double>(k));
+                b.push_back(5000 + static_cast<double>(k));
+            }
+            src.var("a", NC_FLOAT, {"time", "y", "x"}).att("coordinates", "lon lat").values(a);
+            src.var("b", NC_FLOAT, {"time", "y", "x"}).att("coordinates", "lon lat").values(b);
+            const std::string source = src.write();
+            fs::remove(target);
+            NcBuilder made(target, std::string(format) == "classic" ? NcFormat::Classic
+                                                                    : NcFormat::Netcdf4);
+            made.unlimitedDim("time", 2);
+            made.dim("y", 30);
+            made.dim("x", 40);
+            made.var("time", NC_DOUBLE, {"time"})
+                .att("units", "days since 2005-07-01")
+                .values(days);
+            FittedPositions(made, c.file, c.ties, c.nudge);
+            made.var("a", NC_FLOAT, {"time", "y", "x"}).att("coordinates", "lon lat").values(a);
+            made.write();
+            loadSource(source);
+            ASSERT_EQ(Data.clsNC->GridType(1), kGridBfg);
+            const std::string before = readFile(target);
+            pick({"b"});
+            wholeRows();
+            if (c.place.empty()) {
+                ASSERT_EQ(append(), 1) << testing::PrintToString(messages());
+                EXPECT_EQ(NcRead(target).values("b"), b);
+                continue;
+            }
+            EXPECT_EQ(append(), -1);
+            ASSERT_EQ(messages().size(), 1u);
+            const std::string m = messages()[0];
+            EXPECT_EQ(m.rfind("[AppendNc] The target file records no cut of its dimensions y, x, "
+                              "and its lat differs from the source's at the places of the rows "
+                              "of y, x:\r\n\r\nplace " +
+                                  c.place + " of the row of x: lat =",
+                              0),
+                      0u)
+                << m;
+            EXPECT_EQ(readFile(target), before) << "the file changed";
+        }
+    }
+}
+
 // The program's own save that another tool reordered keeps every global attribute, the records
 // of its cuts among them: latitudes reversed (ncpdq -a -lat, cdo invertlat), longitudes rolled
 // (ncks --msa), a cut reversed, a record deleted or set wrong. A new variable (b) and further
