@@ -176,14 +176,17 @@ std::size_t nextDifference(const double* from, const double* held, std::size_t k
     const auto scan = [&](auto runClose, auto same) {
         return firstOther(from, held, k, n, bitsTell, runClose, same);
     };
-    // close over whole runs, in the loop the compiler vectorizes; value by value, two NaNs are
-    // the same too.
+    // close over whole runs, in the loop the compiler vectorizes.
+    const auto runOf = [](auto close) {
+        return [close](const double* s, const double* f, std::size_t m) {
+            return allClose(s, f, m, close);
+        };
+    };
+    // Value by value, two NaNs are the same too.
     const auto scanBy = [&](auto close) {
-        return scan(
-            [&](const double* s, const double* f, std::size_t m) {
-                return allClose(s, f, m, close);
-            },
-            [&](double s, double f) { return close(s, f) || (std::isnan(s) && std::isnan(f)); });
+        return scan(runOf(close), [&](double s, double f) {
+            return close(s, f) || (std::isnan(s) && std::isnan(f));
+        });
     };
     if (how.packed()) {
         const double within = std::max(how.file.halfStep(), how.source.halfStep());
@@ -206,9 +209,7 @@ std::size_t nextDifference(const double* from, const double* held, std::size_t k
                 return std::fabs(source.unpackedIn<decltype(sourceSingle)::value>(s) -
                                  file.unpackedIn<decltype(fileSingle)::value>(f)) <= within;
             };
-            return scan([&](const double* s, const double* f,
-                            std::size_t m) { return allClose(s, f, m, close); },
-                        same);
+            return scan(runOf(close), same);
         };
         // Both sides in double precision, the common case of packed coordinates (their
         // attributes typed as the doubles they pack), by pairs.
