@@ -265,14 +265,13 @@ std::string refusal(const TargetHeader& h, const SharedCoordinate& c, std::size_
         place[r] = static_cast<Long>(k % count);
         k /= count;
     }
-    std::string unrecorded, recorded, rows, inSource, inFile, records;
+    std::string unrecorded, recorded, inSource, inFile, records;
     Long nUnrecorded = 0, nRecorded = 0;
     for (std::size_t r = 0; r < rank; ++r) {
         const Long d = Long(r + 1);
         const TargetDim& dim = h.dims[static_cast<std::size_t>(t.dims[r])];
         const std::string sep = r == 0 ? "" : ", ";
         const Long at = c.start(d) + place[r] * c.stride(d);
-        rows += sep + dim.name;
         if (dim.recorded.present) {
             recorded += (nRecorded++ == 0 ? "" : ", ") + dim.name;
             inSource += sep + "place" + Str(at) + " of the source's " + dim.name;
@@ -287,24 +286,17 @@ std::string refusal(const TargetHeader& h, const SharedCoordinate& c, std::size_
         }
         inFile += sep + "place" + Str(place[r] + 1) + (rank > 1 ? " of " + dim.name : "");
     }
-    std::string head;
-    if (nRecorded == 0) {
-        head = "The target file records no cut of its dimension" +
-               std::string(nUnrecorded > 1 ? "s " : " ") + unrecorded + ", and its " + t.name +
-               " differs from the source's at the places of the row" + (rank > 1 ? "s" : "") +
-               " of " + rows;
-    } else {
-        head = nUnrecorded == 0 ? "The target file's " + t.name
-                                : "The target file records no cut of its dimension" +
-                                      std::string(nUnrecorded > 1 ? "s " : " ") + unrecorded +
-                                      ", and its " + t.name;
-        head += " differs from the source's at the places of ";
-        if (nUnrecorded > 0)
-            head += "the row" + std::string(nUnrecorded > 1 ? "s" : "") + " of " + unrecorded +
-                    " and of ";
-        head +=
-            "the cut" + std::string(nRecorded > 1 ? "s" : "") + " the file records of " + recorded;
-    }
+    const auto plural = [](Long n) { return std::string(n > 1 ? "s" : ""); };
+    // Where the places came from: the rows typed of the dimensions the file records no cut of,
+    // and the cuts it records of the others.
+    std::string head = nUnrecorded == 0 ? "The target file's " + t.name
+                                        : "The target file records no cut of its dimension" +
+                                              plural(nUnrecorded) + " " + unrecorded +
+                                              ", and its " + t.name;
+    head += " differs from the source's at the places of ";
+    if (nUnrecorded > 0) head += "the row" + plural(nUnrecorded) + " of " + unrecorded;
+    if (nUnrecorded > 0 && nRecorded > 0) head += " and of ";
+    if (nRecorded > 0) head += "the cut" + plural(nRecorded) + " the file records of " + recorded;
     return "[AppendNc] " + head + ":" + kCrLf + kCrLf + inSource + ": " + t.name + " =" +
            want.text() + " in the source" + kCrLf + inFile + " of the target file: " + t.name +
            " =" + have.text() + records + kCrLf + kCrLf + "Nothing was appended.";
