@@ -234,6 +234,13 @@ double LonAlongPath(const VArray<float>& LonGrid, const SectCellRec& c) {
     return LonGrid(c.i) + 360.0 * c.turn;
 }
 
+double LonInLabelTurn(const VArray<float>& LonGrid, double lon) {
+    const double west = LonGrid(LonGrid.LBound()) < 0 ? -180.0 : 0.0;
+    const double within = lon - 360 * std::floor((lon - west) / 360);
+    // A tick summed from fractional steps can land a rounding below the turn's east end.
+    return within > west + 360 - 1e-9 ? west : within;
+}
+
 std::string VertexLabelOf(float lon, float lat) {
     return coordinate(lon, "E", "W") + "/" + coordinate(lat, "N", "S");
 }

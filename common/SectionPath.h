@@ -30,6 +30,11 @@ struct SectCellRec {
 // earth.
 double LonAlongPath(const VArray<float>& LonGrid, const SectCellRec& c);
 
+// A longitude brought by whole turns into the one turn a grid's longitudes are labelled in:
+// [0, 360) where the grid's first longitude lies at or east of 0, [-180, 180) where it lies west
+// of 0. A longitude a rounding short of the turn's east end is its west end.
+double LonInLabelTurn(const VArray<float>& LonGrid, double lon);
+
 // The section along a path.
 struct SectionCells {
     Long nSectCell = 0;

@@ -125,17 +125,15 @@ std::vector<std::string> axisTitleForms(bool alongLat, const std::string& along)
 // The ticks of a longitude (kind 1) or latitude (kind 2) axis, as many as their labels have
 // room for, at X from x0 over width. A row runs over the longitudes of its cells along the path,
 // on across the seam and round the earth as far as it was drawn. Each tick is labelled by its
-// longitude brought into the turn the grid's own longitudes are labelled in: (-180, 180] where
-// they end at or west of 180, else (0, 360] (on a grid of 20.5..379.5, 370 reads 10E and 400
-// reads 40E).
+// longitude in the grid's labelling turn (on a grid of 20.5..379.5, 360 reads 0E, 370 10E and
+// 400 40E; on one from -180, 180 reads 180W).
 AxisTicks DegreeTicks(Picture& pic, const SectionView& v, float x0, float width) {
     const SectionCells& s = v.section;
     const bool alongLat = s.SectionKind == 1;
     const SectCellRec first = s.SectCell(1), last = s.SectCell(s.nSectCell);
     const double a = alongLat ? LonAlongPath(v.lonGrid, first) : v.latGrid(first.j);
     const double b = alongLat ? LonAlongPath(v.lonGrid, last) : v.latGrid(last.j);
-    const double limit = v.lonGrid(v.lonGrid.UBound()) <= 180 ? 180.0 : 360.0;
-    auto shown = [&](double t) { return alongLat ? t - 360 * std::ceil((t - limit) / 360) : t; };
+    auto shown = [&](double t) { return alongLat ? LonInLabelTurn(v.lonGrid, t) : t; };
     Long fit = CLng(width / pic.TextWidth(" 100.25E "));
     if (fit < 1) fit = 1;
     AxisTicks ticks;
@@ -185,9 +183,11 @@ void DrawAxisTitle(Picture& pic, const SectionView& v, float x0, float width, fl
                    const LegendLayout& legend) {
     const SectionCells& s = v.section;
     const bool alongLat = s.SectionKind == 1;
-    // The row's latitude or the column's longitude: that of the first cell.
+    // The row's latitude or the column's longitude, in the grid's labelling turn: that of the
+    // first cell.
     const SectCellRec first = s.SectCell(1);
-    const double along = alongLat ? v.latGrid(first.j) : v.lonGrid(first.i);
+    const double along =
+        alongLat ? v.latGrid(first.j) : LonInLabelTurn(v.lonGrid, v.lonGrid(first.i));
     const float right = roomRight(pic, legend, y, y + pic.TextHeight("A"));
     const FittedText title = FitText(axisTitleForms(alongLat, degreesText(along, !alongLat)), right,
                                      pic.FontSize(), widthOn(pic));

@@ -364,3 +364,39 @@ TEST(MakeTyxSection, VertexLabels) {
     EXPECT_EQ(VertexLabelOf(0.5f, 0.25f), ".50E/.25N");
     EXPECT_EQ(VertexLabelOf(-120, 0), "120.00W/.00S");
 }
+
+// A longitude is labelled within one turn per grid: [0, 360) on a grid from 0 or east of it,
+// [-180, 180) on one from west of 0, whole turns away from where the path ran; a tick summed
+// from fractional steps to a rounding short of the turn's east end reads as its west end.
+TEST(LonInLabelTurn, OneTurnPerGrid) {
+    const VArray<float> fromZero = longitudes(0, 2.5f, 144);
+    const VArray<float> levitus = longitudes(20.5f, 1, 360);
+    const VArray<float> from180W = longitudes(-180, 2.5f, 144);
+    const VArray<float> from20W = longitudes(-20, 10, 36);
+    struct Case {
+        const VArray<float>& grid;
+        double lon, labelled;
+    };
+    const Case cases[] = {
+        {fromZero, 0, 0},
+        {fromZero, 360, 0},
+        {fromZero, -0.5, 359.5},
+        {fromZero, 90, 90},
+        {levitus, 365.5, 5.5},
+        {levitus, 720, 0},
+        {levitus, 200.5, 200.5},
+        {levitus, 379.5, 19.5},
+        {from180W, -180, -180},
+        {from180W, 180, -180},
+        {from180W, -90, -90},
+        {from180W, 190, -170},
+        {from20W, 200, -160},
+        {from20W, -20, -20},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(LonInLabelTurn(c.grid, c.lon), c.labelled, 1e-9) << c.lon;
+    // A rounding short of the east end (as 359.99999999999994 from steps of 0.1) is exactly the
+    // west end: it reads 0E (or 180W), not 360.00E (or 180.00E).
+    EXPECT_EQ(LonInLabelTurn(fromZero, 360 - 1e-13), 0.0);
+    EXPECT_EQ(LonInLabelTurn(from180W, 180 - 1e-13), -180.0);
+}

@@ -449,3 +449,95 @@ TEST(DrawVSection, ARowIsTitledByItsCellsLatitude) {
     for (const Rect& r : l.texts)
         EXPECT_EQ(r.what.find("13.9"), std::string::npos) << r.what;
 }
+
+// A row's longitude ticks and a column's title read in the grid's one labelling turn: [0, 360)
+// on a grid whose first longitude lies at or east of 0, [-180, 180) on one from west of 0. A
+// tick on the grid's own first longitude, or a turn past it, reads as that longitude; a column
+// of a grid that runs past 360 is titled by its longitude within the turn.
+TEST(DrawVSection, LongitudeLabelsReadInTheGridsTurn) {
+    TempDir dir;
+    InstalledScriptedUi ui;
+    const std::string fromZero = globalFile(dir, "from0E.nc", 0, 2.5);
+    const std::string levitus = globalFile(dir, "levitus.nc", 20.5, 1);
+    const std::string from180W = globalFile(dir, "from180W.nc", -180, 2.5);
+    const std::string byDegree = globalFile(dir, "byDegree.nc", 0.5, 1);
+    const std::string row = "Longitude (deg) Along Constant Latitude= 5S";
+    const std::string column = "Latitude (deg) Along Constant Longitude= ";
+    struct Case {
+        const char* what;
+        const std::string& file;
+        std::pair<float, float> from, to;
+        std::vector<std::string> ticks;
+        std::string title;
+    };
+    const Case cases[] = {
+        {"0E to 90E on the grid from 0E",
+         fromZero,
+         {0, -5},
+         {90, -5},
+         {"0E", "10E", "20E", "30E", "40E", "50E", "60E", "70E", "80E", "90E"},
+         row},
+        {"352.5E to 392.5E across levitus's seam",
+         levitus,
+         {352.5f, -5},
+         {392.5f, -5},
+         {"356E", "0E", "4E", "8E", "12E", "16E", "20E", "24E", "28E", "32E"},
+         row},
+        {"180W to 90W on the grid from 180W",
+         from180W,
+         {-180, -5},
+         {-90, -5},
+         {"180W", "170W", "160W", "150W", "140W", "130W", "120W", "110W", "100W", "90W"},
+         row},
+        {"a column at 5.5E on levitus", levitus, {5.5f, -10}, {5.5f, 0}, {}, column + "5.50E"},
+        // Read right before as well.
+        {"10E to 100E on the grid from 0E",
+         fromZero,
+         {10, -5},
+         {100, -5},
+         {"10E", "20E", "30E", "40E", "50E", "60E", "70E", "80E", "90E", "100E"},
+         row},
+        {"170W to 90W on the grid from 180W",
+         from180W,
+         {-170, -5},
+         {-90, -5},
+         {"170W", "162W", "154W", "146W", "138W", "130W", "122W", "114W", "106W", "98W", "90W"},
+         row},
+        {"a column at 200.5E on levitus",
+         levitus,
+         {200.5f, -10},
+         {200.5f, 0},
+         {},
+         column + "200.50E"},
+        {"a column at 180W on the grid from 180W",
+         from180W,
+         {-180, -10},
+         {-180, 0},
+         {},
+         column + "180W"},
+        {"10.5E to 40.5E by whole degrees, the first tick (10) short of the row",
+         byDegree,
+         {10.5f, -5},
+         {40.5f, -5},
+         {"13E", "16E", "19E", "22E", "25E", "28E", "31E", "34E", "37E", "40E"},
+         row},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TyxModel m;
+        openSection(m, c.file, c.from, c.to);
+        m.main.ShowLegend = 1;
+        const Layout l = drawAt(m, 640, 480, 50);
+        std::vector<std::string> ticks, titles;
+        for (const Rect& r : l.texts) {
+            const std::string& t = r.what;
+            if (t.rfind("Longitude (deg)", 0) == 0 || t.rfind("Latitude (deg)", 0) == 0)
+                titles.push_back(t);
+            else if (t.size() > 1 && (t.back() == 'E' || t.back() == 'W') &&
+                     t.find(' ') == std::string::npos)
+                ticks.push_back(t);
+        }
+        EXPECT_EQ(ticks, c.ticks);
+        EXPECT_EQ(titles, std::vector<std::string>{c.title});
+    }
+}

@@ -5,6 +5,7 @@
 #include "tests/support/TempDir.h"
 #include "tyxsection/ocxNetNc.h"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -111,5 +112,28 @@ inline std::string writeGridFile(const TempDir& dir, const std::string& name,
         .values(std::vector<double>(nk * nj * ni, 500));
     nc.var("ssh", NC_FLOAT, dims2).values(std::vector<double>(nt * nj * ni, 0.5));
     nc.globalAtt("title", "a small model run");
+    return nc.write();
+}
+
+// A global grid from west by spacing round the earth (0..350 by 10 by default, -180..170 when
+// west is -180) over lat -10..0 by 5, one level pair; temp(depth, lat, lon) holds the longitude.
+inline std::string globalFile(const TempDir& dir, const std::string& name, double west,
+                              double spacing = 10) {
+    const int nlon = static_cast<int>(std::lround(360 / spacing));
+    NcBuilder nc(dir.file(name));
+    nc.dim("depth", 2);
+    nc.dim("lat", 3);
+    nc.dim("lon", static_cast<std::size_t>(nlon));
+    nc.var("depth", NC_FLOAT, {"depth"}).att("units", "m").values({0.0, 100.0});
+    nc.var("lat", NC_FLOAT, {"lat"}).att("units", "degrees_north").values({-10.0, -5.0, 0.0});
+    std::vector<double> lon, temp;
+    for (int i = 0; i < nlon; ++i)
+        lon.push_back(west + spacing * i);
+    nc.var("lon", NC_FLOAT, {"lon"}).att("units", "degrees_east").values(lon);
+    for (int k = 0; k < 2; ++k)
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < nlon; ++i)
+                temp.push_back(lon[static_cast<std::size_t>(i)]);
+    nc.var("temp", NC_FLOAT, {"depth", "lat", "lon"}).att("units", "degC").values(temp);
     return nc.write();
 }

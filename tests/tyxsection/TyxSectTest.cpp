@@ -1270,32 +1270,6 @@ TEST_F(TyxSectTest, ASectionOfCmipPressureLevelsInPa) {
     EXPECT_TRUE(ui.boxes.empty());
 }
 
-namespace {
-
-// A global grid of 0..350 by 10 (or -180..170 when west is -180; from west by spacing round
-// the earth) over lat -10..0 by 5, one level pair; temp(depth, lat, lon) holds the longitude.
-std::string globalFile(const TempDir& dir, const std::string& name, double west, int spacing = 10) {
-    const int nlon = 360 / spacing;
-    NcBuilder nc(dir.file(name));
-    nc.dim("depth", 2);
-    nc.dim("lat", 3);
-    nc.dim("lon", static_cast<std::size_t>(nlon));
-    nc.var("depth", NC_FLOAT, {"depth"}).att("units", "m").values({0.0, 100.0});
-    nc.var("lat", NC_FLOAT, {"lat"}).att("units", "degrees_north").values({-10.0, -5.0, 0.0});
-    std::vector<double> lon, temp;
-    for (int i = 0; i < nlon; ++i)
-        lon.push_back(west + spacing * i);
-    nc.var("lon", NC_FLOAT, {"lon"}).att("units", "degrees_east").values(lon);
-    for (int k = 0; k < 2; ++k)
-        for (int j = 0; j < 3; ++j)
-            for (int i = 0; i < nlon; ++i)
-                temp.push_back(lon[static_cast<std::size_t>(i)]);
-    nc.var("temp", NC_FLOAT, {"depth", "lat", "lon"}).att("units", "degC").values(temp);
-    return nc.write();
-}
-
-} // namespace
-
 // On a grid round the earth a path runs the way it was drawn, across the seam or over more than
 // half the earth, and a path given in the other convention of longitudes is placed on the grid;
 // the section reaches the cell of its last vertex, and the axis names its cells' latitude.
@@ -1372,13 +1346,13 @@ TEST_F(TyxSectTest, ARowDrawnOverAWholeTurnOrMore) {
     // Nine labels fit: 40 degrees apart over 20.5..380.5, the last at 380 (20E); 42 degrees
     // apart over 365.5..750.5, from 407 (47E) to 743 (23E); within a turn across the grid's seam
     // at 380, 5 degrees apart over 350.5..400.5. The labels are those of the grid's longitudes in
-    // 0..360, as a section within a turn has them.
+    // [0, 360), as a section within a turn has them: 360 reads 0E.
     const std::vector<std::string> turn = {"60E",  "100E", "140E", "180E", "220E",
                                            "260E", "300E", "340E", "20E"};
     const std::vector<std::string> more = {"47E",  "89E",  "131E", "173E", "215E",
                                            "257E", "299E", "341E", "23E"};
-    const std::vector<std::string> seam = {"355E", "360E", "5E",  "10E", "15E",
-                                           "20E",  "25E",  "30E", "35E", "40E"};
+    const std::vector<std::string> seam = {"355E", "0E",  "5E",  "10E", "15E",
+                                           "20E",  "25E", "30E", "35E", "40E"};
     const Case cases[] = {
         {"one turn, 20E to 380E", {20, -4}, {380, -4}, 361, turn},
         {"385 degrees, 5E to 390E", {5, -4}, {390, -4}, 386, more},
