@@ -104,7 +104,7 @@ public:
             h_ = ReadTargetHeader(file_->id());
         } catch (const NcFailure& f) {
             refuse(std::string("[AppendNc] clsNC.Initialize&(tobeAppeded$) failed") + kCrLf +
-                   kCrLf + nc_strerror(f.status()));
+                   kCrLf + f.Text());
         }
         checkDimensions();
         NameSet names(kWho);

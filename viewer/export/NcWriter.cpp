@@ -43,12 +43,12 @@ std::size_t recordBlocksFor(std::uint64_t size) {
 
 NcFailure::NcFailure(int status, const std::string& call, std::string target)
     : std::runtime_error(call + ": " + NcErrorText(status)), status_(status), call_(call),
-      target_(std::move(target)) {}
+      target_(std::move(target)), text_(NcErrorText(status)) {}
 
 std::string NcFailure::Text() const {
     // netCDF-C passes a failed system call's errno on as a positive status.
-    if (status_ <= 0 || target_.empty()) return NcErrorText(status_);
-    return NcErrorText(status_) + "\r\n\r\nfile   : " + target_;
+    if (status_ <= 0 || target_.empty()) return text_;
+    return text_ + "\r\n\r\nfile   : " + target_;
 }
 
 void NcCheck(int status, const std::string& call) {

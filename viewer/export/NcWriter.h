@@ -29,6 +29,9 @@ private:
     int status_;
     std::string call_;
     std::string target_;
+    // The status's text when the failure was made: a refused file's reason is noted per thread
+    // and would give way to the next refusal's.
+    std::string text_;
 };
 
 // Throws NcFailure(status, call) unless status is NC_NOERR.

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -1684,6 +1685,7 @@ TEST_F(AppendNcTest, RefusalsLeaveTheFileAsItWas) {
         std::function<void()> prepare;
         std::function<Strings()> messages;
     };
+    std::uintmax_t whole = 0; // the length of a save before it was cut short
     auto fits = [](const std::string& dim, const std::string& lengths) {
         return "[AppendNc] The dimension " + dim +
                " of the source does not fit the target file:\r\n\r\n" + lengths;
@@ -1821,6 +1823,19 @@ TEST_F(AppendNcTest, RefusalsLeaveTheFileAsItWas) {
          [] {
              return Strings{"[AppendNc] clsNC.Initialize&(tobeAppeded$) failed\r\n\r\n" +
                             std::string(nc_strerror(NC_ENOTNC))};
+         }},
+        {"a save cut short",
+         [&] {
+             // A copy broken off, or a disk that filled: the last 100 bytes are missing.
+             makeTarget();
+             whole = std::filesystem::file_size(target);
+             std::filesystem::resize_file(target, whole - 100);
+             pick({"sal"});
+         },
+         [&] {
+             return Strings{"[AppendNc] clsNC.Initialize&(tobeAppeded$) failed\r\n\r\n" + target +
+                            ": the file is truncated: " + std::to_string(whole - 100) + " of " +
+                            std::to_string(whole) + " bytes"};
          }},
         {"two picks of one name",
          [&] {
