@@ -42,8 +42,15 @@ std::size_t recordBlocksFor(std::uint64_t size) {
 } // namespace
 
 NcFailure::NcFailure(int status, const std::string& call, std::string target)
-    : std::runtime_error(call + ": " + NcErrorText(status)), status_(status), call_(call),
-      target_(std::move(target)), text_(NcErrorText(status)) {}
+    : NcFailure(status, call, std::move(target), NcErrorText(status)) {}
+
+NcFailure::NcFailure(int status, const std::string& call, std::string target, std::string text)
+    : std::runtime_error(call + ": " + text), status_(status), call_(call),
+      target_(std::move(target)), text_(std::move(text)) {}
+
+NcFailure NcFailure::withTarget(std::string target) const {
+    return NcFailure(status_, call_, std::move(target), text_);
+}
 
 std::string NcFailure::Text() const {
     // netCDF-C passes a failed system call's errno on as a positive status.

@@ -16,6 +16,8 @@
 class NcFailure : public std::runtime_error {
 public:
     NcFailure(int status, const std::string& call, std::string target = {});
+    // The same failure, for the file target.
+    NcFailure withTarget(std::string target) const;
     int status() const noexcept { return status_; }
     // The call that failed ("nc_def_var temp").
     const std::string& call() const noexcept { return call_; }
@@ -26,6 +28,8 @@ public:
     std::string Text() const;
 
 private:
+    NcFailure(int status, const std::string& call, std::string target, std::string text);
+
     int status_;
     std::string call_;
     std::string target_;

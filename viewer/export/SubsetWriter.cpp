@@ -762,7 +762,7 @@ Long WriteWhole(const SaveTarget& target, const std::string& who,
         body(out.TempPath());
     } catch (const NcFailure& f) {
         // The temporary's name means nothing to the user: the failure is the target's.
-        throw NcFailure(f.status(), f.call(), target.Path());
+        throw f.withTarget(target.Path());
     }
     if (const int e2 = out.Commit()) {
         plainMessage(SafeOutput::FailureText(who, target.Path(), e2));
